@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the headless unit tests and the window
+# tests (under Xvfb) in a normal build, then the same tests in an address+undefined sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+export NO_AT_BRIDGE=1 GDK_BACKEND=x11
+
+bash scripts/build.sh build
+(cd build && ctest --output-on-failure -j "$(nproc)")
+
+# The sanitizer build: leaks inside GTK and fontconfig are not ours, so leak detection is off for
+# the window tests only.
+bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_BENCH=OFF
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(nproc)" -L unit)
+if [ -x build-asan/window_tests ]; then
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -L window)
+fi

@@ -1,0 +1,23 @@
+#include "base/Path.h"
+
+namespace vantrel {
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
+    while (!name.empty() && name.front() == '/') name.remove_prefix(1);
+    std::string out;
+    out.reserve(folder.size() + 1 + name.size());
+    out.append(folder);
+    out.push_back('/');
+    out.append(name);
+    return out;
+}
+
+std::string ToForwardSlashes(std::string_view path) {
+    std::string out(path);
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+}  // namespace vantrel

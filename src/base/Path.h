@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+// Joins a folder and a name with exactly one "/" between them.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+// Turns every backslash into a slash (paths typed or stored on other systems).
+std::string ToForwardSlashes(std::string_view path);
+
+}  // namespace vantrel
