@@ -27,9 +27,10 @@ ResultGridModel::ResultGridModel(ResultGridModel&&) noexcept = default;
 ResultGridModel& ResultGridModel::operator=(ResultGridModel&&) noexcept = default;
 
 void ResultGridModel::Reset() {
-    rows_ = {};
-    cellEnds_ = {};
-    blocks_ = {};
+    // Swapped out rather than cleared, so a grid emptied after a large search gives its memory back.
+    std::vector<Row>().swap(rows_);
+    std::vector<std::uint32_t>().swap(cellEnds_);
+    std::vector<std::unique_ptr<char[]>>().swap(blocks_);
     blockBytes_ = 0;
     blockFree_ = 0;
     blockNext_ = nullptr;

@@ -54,8 +54,8 @@ TEST(CopyRows, AllRowsGiveOneQuotedLinePerRowWithEveryColumn) {
         R"("/d/a.csv","7","Smith","","Leeds")" + kEmpty4 + "\r\n" +
         "\"/Source/x.csv\",\"8\",\"say \"\"hi\"\"\",\"a\tb\",\" York \"" + kEmpty4 + "\r\n" +
         R"(" /d/a.csv ","9","","","Hull")" + kEmpty4 + "\r\n" +
-        R"("Source","Row","Id","")" + kEmpty4 + "\r\n" +
-        R"("/d/b.csv","1","42","")" + kEmpty4;
+        R"("Source","Row","Id","","")" + kEmpty4 + "\r\n" +
+        R"("/d/b.csv","1","42","","")" + kEmpty4;
     EXPECT_EQ(AllRowsAsCsv(m), expected);
     EXPECT_EQ(AllRowsAsCsv(ResultGridModel{}), "");
 }
@@ -65,10 +65,10 @@ TEST(CopyRows, SelectedRowsInGridOrder) {
     struct Case { const char* name; std::vector<std::size_t> rows; std::string expected; };
     const Case cases[] = {
         {"none", {}, ""},
-        {"one row, no line end", {5}, R"("/d/b.csv","1","42","")" + kEmpty4},
+        {"one row, no line end", {5}, R"("/d/b.csv","1","42","","")" + kEmpty4},
         {"sorted, repeats once", {5, 1, 5},
-         R"("/d/a.csv","7","Smith","","Leeds")" + kEmpty4 + "\r\n" + R"("/d/b.csv","1","42","")" + kEmpty4},
-        {"past the end ignored", {4, 99}, R"("Source","Row","Id","")" + kEmpty4},
+         R"("/d/a.csv","7","Smith","","Leeds")" + kEmpty4 + "\r\n" + R"("/d/b.csv","1","42","","")" + kEmpty4},
+        {"past the end ignored", {4, 99}, R"("Source","Row","Id","","")" + kEmpty4},
     };
     for (const Case& c : cases) EXPECT_EQ(RowsAsCsv(m, c.rows), c.expected) << c.name;
 }
