@@ -53,6 +53,8 @@ public:
     ~ResultGridModel();
     ResultGridModel(const ResultGridModel&) = delete;
     ResultGridModel& operator=(const ResultGridModel&) = delete;
+    ResultGridModel(ResultGridModel&&) noexcept;
+    ResultGridModel& operator=(ResultGridModel&&) noexcept;
 
     // No rows; nine columns 'A'..'I' (widths 60, then 140), no colours.
     void Reset();
