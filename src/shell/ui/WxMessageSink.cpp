@@ -13,9 +13,9 @@
 namespace vantrel {
 
 void SetQtfLabel(wxStaticText* label, const std::string& qtf, int wrapColumns) {
-    // wx reads "&" in a label as a mnemonic marker even in markup; doubling keeps it literal.
+    // wx reads "&" as a mnemonic marker even in markup, where a literal one is "&amp;&amp;".
     wxString markup = ToWx(QtfToMarkup(qtf, wrapColumns > 0 ? static_cast<size_t>(wrapColumns) : 0));
-    markup.Replace("&", "&&");
+    markup.Replace("&amp;", "&amp;&amp;");
     label->SetLabelMarkup(markup);
     label->InvalidateBestSize();
 }
