@@ -41,6 +41,28 @@ TEST(Utf8Case, MapsEveryCapitalOneCodePointAtATime) {
     EXPECT_EQ(appended, "keep:ab");
 }
 
+TEST(Utf8Case, MapsEveryAsciiByteWhereverItStands) {
+    // Every ASCII byte at every offset of a long text, with a letter outside ASCII now and then,
+    // so both the word-at-a-time and the byte-at-a-time paths see each of them.
+    for (std::size_t shift = 0; shift < 9; ++shift) {
+        std::string text(shift, 'Q');
+        std::string lower(shift, 'q');
+        std::string upper(shift, 'Q');
+        for (int c = 0; c < 128; ++c) {
+            text.push_back(static_cast<char>(c));
+            lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+            upper.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c));
+            if (c % 37 == 0) {
+                text += "\xC3\x89";
+                lower += "\xC3\xA9";
+                upper += "\xC3\x89";
+            }
+        }
+        EXPECT_EQ(Lower(text), lower) << shift;
+        EXPECT_EQ(Upper(text), upper) << shift;
+    }
+}
+
 TEST(Utf8Case, ValidatesLikePcre2) {
     const std::pair<std::string, bool> cases[] = {
         {"", true},
