@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "base/Qtf.h"
+#include "base/QtfEscape.h"
 #include "base/SystemCharset.h"
 #include "results/ClipboardText.h"
 #include "results/ui/ClipboardBytes.h"
@@ -236,7 +236,10 @@ void ResultGrid::OnCellLeftDoubleClick(wxGridEvent& event) {
     const int row = event.GetRow();
     if (row < 0 || row >= GetNumberRows()) return;
     if (row != GetGridCursorRow()) SetGridCursor(row, std::max(0, event.GetCol()));
-    OpenSourceFile();
+    if (doubleClick_)
+        doubleClick_();
+    else
+        OpenSourceFile();
 }
 
 void ResultGrid::OnSelectCell(wxGridEvent& event) {

@@ -6,6 +6,7 @@
 //   grid->SetMessageSink(&messages);                       // "No Data", launch failures
 //   grid->SetSystemCharsetSetting([this] { return usesystemcharset; });
 //   grid->SetMenuBuilder([this](wxMenu& m) { GridMenu(m); });   // else AppendCopyEntries
+//   grid->SetDoubleClickHandler([this] { OpenSourceFile(); });  // else its own OpenSourceFile
 //   grid->Reset();                                         // default columns, letters, options
 //   grid->BeginBatch(); grid->AddResultLines(resultlines, usesystemcharset); ...
 //   grid->FinishSearch(); grid->EndBatch();
@@ -45,6 +46,9 @@ public:
     void SetLauncher(FileLauncher* launcher) { launcher_ = launcher ? launcher : &desktop_; }
     // Fills the context menu; the default puts the three copy entries in it.
     void SetMenuBuilder(std::function<void(wxMenu&)> builder) { menuBuilder_ = std::move(builder); }
+    // What a double click on a row does once the cursor is on it (Shift and Ctrl held do
+    // nothing); the default opens the row's source file.
+    void SetDoubleClickHandler(std::function<void()> handler) { doubleClick_ = std::move(handler); }
     // Shows the filled context menu; the default pops it up at the mouse. Tests choose an entry.
     void SetMenuPresenter(std::function<void(wxMenu&)> presenter) { menuPresenter_ = std::move(presenter); }
 
@@ -98,6 +102,7 @@ private:
     FileLauncher* launcher_ = &desktop_;
     std::function<void(wxMenu&)> menuBuilder_;
     std::function<void(wxMenu&)> menuPresenter_;
+    std::function<void()> doubleClick_;
 };
 
 }  // namespace vantrel

@@ -1,8 +1,8 @@
 #include "results/ui/ResultGridTable.h"
 
-#include <wx/strconv.h>
-
 #include <limits>
+
+#include "shell/ui/WxText.h"
 
 namespace vantrel {
 
@@ -14,12 +14,6 @@ int ClampToInt(std::size_t n) {
 }
 
 }  // namespace
-
-wxString BytesToWx(std::string_view bytes) {
-    static const wxMBConvUTF8 keepEveryByte(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
-    if (bytes.empty()) return wxString();
-    return wxString(bytes.data(), keepEveryByte, bytes.size());
-}
 
 ResultGridTable::ResultGridTable(const ResultGridModel& model) : model_(model) {}
 
@@ -41,12 +35,12 @@ bool ResultGridTable::IsEmptyCell(int row, int col) { return !Inside(row, col) |
 
 wxString ResultGridTable::GetValue(int row, int col) {
     if (!Inside(row, col)) return wxString();
-    return BytesToWx(model_.Cell(row, col));
+    return ToWx(model_.Cell(row, col));
 }
 
 wxString ResultGridTable::GetColLabelValue(int col) {
     if (col < 0 || static_cast<std::size_t>(col) >= model_.ColumnCount()) return wxString();
-    return BytesToWx(model_.ColumnLabel(col));
+    return ToWx(model_.ColumnLabel(col));
 }
 
 wxString ResultGridTable::GetRowLabelValue(int row) { return wxString::Format("%d", row + 1); }

@@ -11,10 +11,6 @@
 
 namespace vantrel {
 
-// Bytes to a wxString for a widget: valid UTF-8 is decoded, every other byte kept in a private-use
-// code point, so no cell shows up empty because of one stray byte.
-wxString BytesToWx(std::string_view bytes);
-
 class ResultGridTable : public wxGridTableBase {
 public:
     explicit ResultGridTable(const ResultGridModel& model);

@@ -10,18 +10,6 @@ void vantrel3::RunSearch() {}
 // built by the search branch
 void vantrel3::CancelSearch() {}
 
-// built by the grid branch
-void vantrel3::ResetResultGrid() {}
-
-// built by the grid branch
-void vantrel3::GridMenu(wxMenu& bar) {}
-
-// built by the grid branch
-void vantrel3::OpenSourceFile() {}
-
-// built by the grid branch
-void vantrel3::SetGridColumnLetters() {}
-
 // built by the csv branch
 void vantrel3::BuildColumnLetters() {}
 

@@ -24,6 +24,7 @@
 #include "base/Dialogs.h"
 #include "base/Host.h"
 #include "base/MessageSink.h"
+#include "results/ui/ResultGrid.h"
 #include "shell/Layout.h"
 #include "shell/WindowState.h"
 
@@ -135,7 +136,7 @@ public:
     int64_t indexedrecords = 0;
     std::string buildtag;
     std::string versionstring = "3.5.2";
-    wxGrid* grid = nullptr;
+    vantrel::ResultGrid* grid = nullptr;
     // The index database session; the index layer gives it its own type.
     sqlite3* db = nullptr;
 
@@ -152,6 +153,9 @@ public:
     void ChooseSearchFolder();
     void ApplyLookupType();
     void OpenSourceFile();
+    void CopyCurrentRowWithTitles();
+    void CopySelectedRows();
+    void CopyAllRows();
     void ReadSettings();
     // Storing: copies the window's state into `state`. Loading: puts `state` into the window
     // (placement, folders, reminders, list selections, indexed records).
