@@ -19,12 +19,6 @@ void vantrel3::RefreshColumnTitles() {}
 // built by the csv branch
 void vantrel3::CollectColumnTitles() {}
 
-// built by the index branch
-void vantrel3::BuildIndex() {}
-
-// built by the index branch
-void vantrel3::ChooseSearchFolder() {}
-
 // built by the criteria branch
 void vantrel3::CheckCriteria() {}
 

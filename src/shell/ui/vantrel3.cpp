@@ -1,6 +1,5 @@
 #include "shell/ui/vantrel3.h"
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -202,17 +201,14 @@ vantrel3::vantrel3(const vantrel3Options& options)
     if (IsFolder(vantrel::ToForwardSlashes(vantrel::FromWx(basepathedit->GetValue())))) RefreshColumnTitles();
 
     // Opened last; a failure leaves the session closed and the index build opens it again.
-    if (sqlite3_open_v2(dbfile.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        db = nullptr;
-    }
+    db.Open(dbfile);
+    db.ClearError();
 
     Relayout();
 }
 
 vantrel3::~vantrel3() {
-    if (db) sqlite3_close(db);
-    db = nullptr;
+    db.Close();
     if (splitout) std::fclose(splitout);
     splitout = nullptr;
 }

@@ -24,6 +24,7 @@
 #include "base/Dialogs.h"
 #include "base/Host.h"
 #include "base/MessageSink.h"
+#include "index/Sqlite.h"
 #include "results/ui/ResultGrid.h"
 #include "shell/Layout.h"
 #include "shell/WindowState.h"
@@ -38,7 +39,6 @@ class wxGauge;
 class wxGrid;
 class wxPanel;
 class wxStatusBar;
-struct sqlite3;
 
 namespace vantrel {
 class WindowHost;
@@ -137,8 +137,8 @@ public:
     std::string buildtag;
     std::string versionstring = "3.5.2";
     vantrel::ResultGrid* grid = nullptr;
-    // The index database session; the index layer gives it its own type.
-    sqlite3* db = nullptr;
+    // The index database session. An index build replaces the file and reopens the session on it.
+    vantrel::SqliteSession db;
 
     // ---- Handlers and the operations the constructor calls.
     void SaveAndQuit();
