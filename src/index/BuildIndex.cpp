@@ -181,8 +181,11 @@ IndexBuildOutcome Builder::Run() {
         host_.Messages().Warning("The new index cannot be opened: " + QtfEscape(text));
     }
 
-    EndBuild();
+    // The title list is refilled before the bars go and the status clears, so the scan it
+    // makes leaves no text behind.
+    host_.SetLabel(Control::indexinfolabel, "");
     host_.RefreshColumnTitles();
+    EndBuild();
     fields_.folderchanged = false;
     if (!errortext_.empty()) host_.Messages().Information(IndexReportText(errortext_));
     return IndexBuildOutcome::Built;

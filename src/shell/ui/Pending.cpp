@@ -10,18 +10,6 @@ void vantrel3::RunSearch() {}
 // built by the search branch
 void vantrel3::CancelSearch() {}
 
-// built by the grid branch
-void vantrel3::ResetResultGrid() {}
-
-// built by the grid branch
-void vantrel3::GridMenu(wxMenu& bar) {}
-
-// built by the grid branch
-void vantrel3::OpenSourceFile() {}
-
-// built by the grid branch
-void vantrel3::SetGridColumnLetters() {}
-
 // built by the csv branch
 void vantrel3::BuildColumnLetters() {}
 
@@ -30,12 +18,6 @@ void vantrel3::RefreshColumnTitles() {}
 
 // built by the csv branch
 void vantrel3::CollectColumnTitles() {}
-
-// built by the index branch
-void vantrel3::BuildIndex() {}
-
-// built by the index branch
-void vantrel3::ChooseSearchFolder() {}
 
 // built by the criteria branch
 void vantrel3::CheckCriteria() {}

@@ -1,6 +1,5 @@
 #include "shell/ui/vantrel3.h"
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -20,6 +19,7 @@
 #include <cstdlib>
 
 #include "base/Path.h"
+#include "results/ui/ResultGrid.h"
 #include "shell/Settings.h"
 #include "shell/StartupFiles.h"
 #include "shell/ui/GtkStyle.h"
@@ -103,13 +103,10 @@ vantrel3::vantrel3(const vantrel3Options& options)
     folderchanged = false;
     indexedrecords = 0;
 
-    grid = new wxGrid(body, wxID_ANY);
-    grid->CreateGrid(0, 9);
-    grid->HideRowLabels();
-    for (int c = 0; c < 9; ++c) {
-        grid->SetColLabelValue(c, wxString(static_cast<char>('A' + c)));
-        grid->SetColSize(c, vantrel::ScaleUnits(c == 0 ? 60 : 140, zoom_.y));
-    }
+    grid = new vantrel::ResultGrid(body);
+    grid->SetWidthScale([this](int units) { return vantrel::ScaleUnits(units, zoom_.y); });
+    grid->SetMessageSink(&messages());
+    grid->SetSystemCharsetSetting([this] { return usesystemcharset; });
 
     for (const auto& sp : vantrel::kStatusBarPlaces) {
         wxWindow* w = controls_[vantrel::LayoutIndex(sp.id)];
@@ -123,12 +120,7 @@ vantrel3::vantrel3(const vantrel3Options& options)
     reminderpanel = new vantrel::ReminderPanel(body);
     reminderpanel->Hide();
 
-    grid->Bind(wxEVT_GRID_CELL_RIGHT_CLICK, [this](wxGridEvent& e) {
-        wxMenu m;
-        GridMenu(m);
-        if (m.GetMenuItemCount() > 0) grid->PopupMenu(&m);
-        e.Skip(false);
-    });
+    grid->SetMenuBuilder([this](wxMenu& m) { GridMenu(m); });
     columndroplist->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SelectColumnReference(); });
     criteria->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) {
         wxMenu m;
@@ -177,7 +169,10 @@ vantrel3::vantrel3(const vantrel3Options& options)
     BindPush(stopbutton, [this] { CancelSearch(); });
     criteria->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { RunSearch(); });
     criteria->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { CheckCriteria(); });
-    BindPush(clearbutton, [this] { ResetResultGrid(); });
+    // A search in progress keeps its grid and counters; Clear Grid waits until it ends.
+    BindPush(clearbutton, [this] {
+        if (!OperationRunning()) ResetResultGrid();
+    });
     BindPush(choosepathbutton, [this] { ChooseSearchFolder(); });
     choosepathbutton->SetToolTip("Choose Search Folder");
     choosepathbutton->SetBitmap(wxArtProvider::GetBitmap(wxART_FOLDER_OPEN, wxART_BUTTON));
@@ -205,24 +200,19 @@ vantrel3::vantrel3(const vantrel3Options& options)
     BuildColumnLetters();
     SetGridColumnLetters();
     csvfound = 0;
-    grid->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, [this](wxGridEvent& e) {
-        if (!e.ShiftDown() && !e.ControlDown()) OpenSourceFile();
-    });
+    grid->SetDoubleClickHandler([this] { OpenSourceFile(); });
     ApplyLookupType();
     if (IsFolder(vantrel::ToForwardSlashes(vantrel::FromWx(basepathedit->GetValue())))) RefreshColumnTitles();
 
     // Opened last; a failure leaves the session closed and the index build opens it again.
-    if (sqlite3_open_v2(dbfile.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        db = nullptr;
-    }
+    db.Open(dbfile);
+    db.ClearError();
 
     Relayout();
 }
 
 vantrel3::~vantrel3() {
-    if (db) sqlite3_close(db);
-    db = nullptr;
+    db.Close();
     if (splitout) std::fclose(splitout);
     splitout = nullptr;
 }

@@ -24,6 +24,8 @@
 #include "base/Dialogs.h"
 #include "base/Host.h"
 #include "base/MessageSink.h"
+#include "index/Sqlite.h"
+#include "results/ui/ResultGrid.h"
 #include "shell/Layout.h"
 #include "shell/WindowState.h"
 
@@ -37,7 +39,6 @@ class wxGauge;
 class wxGrid;
 class wxPanel;
 class wxStatusBar;
-struct sqlite3;
 
 namespace vantrel {
 class WindowHost;
@@ -135,9 +136,9 @@ public:
     int64_t indexedrecords = 0;
     std::string buildtag;
     std::string versionstring = "3.5.2";
-    wxGrid* grid = nullptr;
-    // The index database session; the index layer gives it its own type.
-    sqlite3* db = nullptr;
+    vantrel::ResultGrid* grid = nullptr;
+    // The index database session. An index build replaces the file and reopens the session on it.
+    vantrel::SqliteSession db;
 
     // ---- Handlers and the operations the constructor calls.
     void SaveAndQuit();
@@ -152,6 +153,9 @@ public:
     void ChooseSearchFolder();
     void ApplyLookupType();
     void OpenSourceFile();
+    void CopyCurrentRowWithTitles();
+    void CopySelectedRows();
+    void CopyAllRows();
     void ReadSettings();
     // Storing: copies the window's state into `state`. Loading: puts `state` into the window
     // (placement, folders, reminders, list selections, indexed records).

@@ -46,7 +46,11 @@ public:
     SqliteSession& Database() override { return db; }
     std::string DatabaseFile() override { return dbfile; }
     std::string SearchFolderText() override { return folder; }
-    void RefreshColumnTitles() override { ++refreshes; }
+    // Refilling the list scans the folder again, which leaves its own status text.
+    void RefreshColumnTitles() override {
+        ++refreshes;
+        status = "scan depth = 1 : folders found 1 : csv files found 1 ";
+    }
 
     SqliteSession db;
     std::string dbfile;
