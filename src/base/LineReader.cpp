@@ -1,0 +1,136 @@
+#include "base/LineReader.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vantrel {
+
+LineReader::LineReader(std::size_t blockSize) : capacity_(blockSize < 16 ? 16 : blockSize) {}
+
+LineReader::~LineReader() {
+    Close();
+    std::free(buffer_);
+}
+
+void LineReader::SetError(int err) {
+    errno_ = err;
+    error_ = std::strerror(err);
+}
+
+bool LineReader::Open(const std::string& path) {
+    Close();
+    errno_ = 0;
+    error_.clear();
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        SetError(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+        // open() accepts a folder; reading it would only fail later with a less clear reason.
+        ::close(fd_);
+        fd_ = -1;
+        SetError(EISDIR);
+        return false;
+    }
+    fileSize_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : -1;
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (!buffer_) {
+        buffer_ = static_cast<char*>(std::malloc(capacity_));
+        if (!buffer_) throw std::bad_alloc();
+    }
+    return true;
+}
+
+void LineReader::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    begin_ = scanned_ = end_ = 0;
+    eof_ = false;
+    position_ = bytesRead_ = 0;
+    fileSize_ = -1;
+}
+
+// Makes room after the unread bytes and reads one more block. False at the end of the file or
+// on an error.
+bool LineReader::Refill() {
+    if (begin_ > 0) {
+        std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == capacity_) {  // one line fills the whole block: make it larger
+        char* bigger = static_cast<char*>(std::realloc(buffer_, capacity_ * 2));
+        if (!bigger) throw std::bad_alloc();
+        buffer_ = bigger;
+        capacity_ *= 2;
+    }
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer_ + end_, capacity_ - end_);
+        if (n > 0) {
+            end_ += static_cast<std::size_t>(n);
+            bytesRead_ += static_cast<std::uint64_t>(n);
+            return true;
+        }
+        if (n == 0) {
+            eof_ = true;
+            return false;
+        }
+        if (errno == EINTR) continue;
+        SetError(errno);
+        return false;
+    }
+}
+
+bool LineReader::ReadLine(std::string_view& line) {
+    if (fd_ < 0 || errno_ != 0) return false;
+    for (;;) {
+        const std::size_t from = begin_ + scanned_;
+        const void* lf = std::memchr(buffer_ + from, '\n', end_ - from);
+        if (lf) {
+            const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_);
+            std::size_t len = stop - begin_;
+            if (len > 0 && buffer_[stop - 1] == '\r') --len;
+            line = std::string_view(buffer_ + begin_, len);
+            position_ += stop + 1 - begin_;
+            begin_ = stop + 1;
+            scanned_ = 0;
+            return true;
+        }
+        scanned_ = end_ - begin_;
+        if (eof_ || !Refill()) {
+            if (errno_ != 0 || begin_ == end_) return false;
+            // The last line has no line feed; a carriage return there is not a line end.
+            line = std::string_view(buffer_ + begin_, end_ - begin_);
+            position_ += end_ - begin_;
+            begin_ = end_;
+            scanned_ = 0;
+            return true;
+        }
+    }
+}
+
+bool ReadFirstLine(const std::string& path, std::string& line, std::string& error) {
+    LineReader reader(std::size_t{1} << 14);
+    line.clear();
+    if (!reader.Open(path)) {
+        error = reader.Error();
+        return false;
+    }
+    std::string_view first;
+    if (reader.ReadLine(first)) line.assign(first);
+    if (reader.Failed()) {
+        error = reader.Error();
+        line.clear();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vantrel

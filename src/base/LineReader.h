@@ -1,0 +1,73 @@
+#pragma once
+// Buffered reading of a file line by line, the way every CSV reader of the program reads.
+//
+//   LineReader reader;
+//   if (!reader.Open(path)) { report(reader.Error()); return; }
+//   std::string_view line;
+//   while (reader.ReadLine(line)) { ... reader.Position() / reader.FileSize() for progress ... }
+//   if (reader.Failed()) report(reader.Error());
+//
+// A line is the bytes up to a line feed, without it and without one carriage return right before
+// it; zero bytes stay in the line; a last line without a line feed is returned too (an empty file
+// has no lines). Lines may be of any length. The view handed out points into the reader's block
+// and stays valid until the next ReadLine/Open/Close; nothing is allocated per line.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+class LineReader {
+public:
+    // Large blocks keep the number of read calls low; a line longer than a block grows it.
+    static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 18;
+
+    explicit LineReader(std::size_t blockSize = kDefaultBlockSize);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // Opens a file for reading (closing any file open before). False when it cannot be opened;
+    // Error() then holds the system's reason.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // The next line. False at the end of the file, or when reading failed (Failed() tells).
+    bool ReadLine(std::string_view& line);
+
+    // Bytes of the file taken by the lines returned so far, line ends included.
+    std::uint64_t Position() const { return position_; }
+    // Bytes read from the file so far (runs ahead of Position by up to a block).
+    std::uint64_t BytesRead() const { return bytesRead_; }
+    // Size of the file when it was opened; -1 when the system could not tell.
+    std::int64_t FileSize() const { return fileSize_; }
+
+    bool Failed() const { return errno_ != 0; }
+    int ErrorNumber() const { return errno_; }
+    const std::string& Error() const { return error_; }
+
+private:
+    bool Refill();
+    void SetError(int err);
+
+    int fd_ = -1;
+    char* buffer_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::size_t begin_ = 0;    // first byte not yet handed out
+    std::size_t scanned_ = 0;  // bytes from begin_ on already known to hold no line feed
+    std::size_t end_ = 0;      // end of the bytes read into the buffer
+    bool eof_ = false;
+    std::uint64_t position_ = 0;
+    std::uint64_t bytesRead_ = 0;
+    std::int64_t fileSize_ = -1;
+    int errno_ = 0;
+    std::string error_;
+};
+
+// The first line of a file as LineReader gives it; an empty file gives an empty line.
+// False when the file cannot be opened or read; `error` then holds the reason.
+bool ReadFirstLine(const std::string& path, std::string& line, std::string& error);
+
+}  // namespace vantrel

@@ -1,0 +1,28 @@
+#pragma once
+// Cutting one CSV line into its fields.
+//
+//   std::vector<std::string> f = SplitCsv(line, ',');       // one-off
+//
+//   std::vector<std::string> row;                             // hot loops: the strings of `row`
+//   while (reader.ReadLine(line)) SplitCsvInto(line, sep, row);  // keep their capacity
+//
+// The line is bytes as read, without its line end. Fields end at the separator and at a line
+// feed outside double quotes; a field wrapped in quotes loses them, "" inside a field becomes ",
+// zero bytes are dropped (unless the separator is 0). Any input gives at least one field.
+// A separator code matches a byte only when it lies in 0..127; other codes match nothing.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantrel {
+
+std::vector<std::string> SplitCsv(std::string_view line, int separator);
+
+// Same result as SplitCsv, written into `out` (resized to the number of fields). Strings already
+// in `out` are reused, so a loop over many lines allocates only when a field grows.
+void SplitCsvInto(std::string_view line, int separator, std::vector<std::string>& out);
+
+// Counts the fields SplitCsv would give, without building them.
+std::size_t CountCsvFields(std::string_view line, int separator);
+
+}  // namespace vantrel

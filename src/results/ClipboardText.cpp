@@ -1,0 +1,103 @@
+#include "results/ClipboardText.h"
+
+#include <algorithm>
+
+namespace vantrel {
+
+namespace {
+
+constexpr std::string_view kRowEnd = "\r\n";
+
+bool IsTrimmed(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsTrimmed(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsTrimmed(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+void AppendRow(std::string& out, const ResultGridModel& model, std::size_t row) {
+    for (std::size_t c = 0; c < model.ColumnCount(); ++c) {
+        if (c > 0) out += ',';
+        AppendQuotedCell(out, model.Cell(row, c));
+    }
+}
+
+}  // namespace
+
+void AppendQuotedCell(std::string& out, std::string_view cell) {
+    out += '"';
+    for (std::size_t at = 0;;) {
+        const std::size_t quote = cell.find('"', at);
+        if (quote == std::string_view::npos) {
+            out.append(cell.substr(at));
+            break;
+        }
+        out.append(cell.substr(at, quote + 1 - at));
+        out += '"';
+        at = quote + 1;
+    }
+    out += '"';
+}
+
+std::string RowAsCsv(const ResultGridModel& model, std::size_t row) {
+    std::string out;
+    AppendRow(out, model, row);
+    return out;
+}
+
+std::string RowsAsCsv(const ResultGridModel& model, std::vector<std::size_t> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::string out;
+    bool first = true;
+    for (std::size_t row : rows) {
+        if (row >= model.RowCount()) break;
+        if (!first) out += kRowEnd;
+        first = false;
+        AppendRow(out, model, row);
+    }
+    return out;
+}
+
+std::string AllRowsAsCsv(const ResultGridModel& model) {
+    std::string out;
+    for (std::size_t row = 0; row < model.RowCount(); ++row) {
+        if (row > 0) out += kRowEnd;
+        AppendRow(out, model, row);
+    }
+    return out;
+}
+
+RowWithTitlesCopy CurrentRowWithTitles(const ResultGridModel& model, std::optional<std::size_t> currentRow) {
+    using Outcome = RowWithTitlesCopy::Outcome;
+    if (!currentRow || *currentRow == 0 || *currentRow >= model.RowCount()) return {Outcome::NoData, {}};
+    const std::size_t row = *currentRow;
+    if (model.IsTitleRow(row)) return {Outcome::TitleRow, {}};
+    std::optional<std::size_t> titleRow;
+    for (std::size_t r = row; r-- > 0;) {
+        if (model.IsTitleRow(r)) {
+            titleRow = r;
+            break;
+        }
+    }
+    if (!titleRow) return {Outcome::NoData, {}};
+
+    std::string titles;
+    std::string data;
+    bool first = true;
+    for (std::size_t c = 0; c < model.ColumnCount(); ++c) {
+        const std::string_view cell = Trim(model.Cell(row, c));
+        if (cell.empty()) continue;
+        if (!first) {
+            titles += ',';
+            data += ',';
+        }
+        first = false;
+        AppendQuotedCell(titles, Trim(model.Cell(*titleRow, c)));
+        AppendQuotedCell(data, cell);
+    }
+    return {Outcome::Text, titles + std::string(kRowEnd) + data};
+}
+
+}  // namespace vantrel

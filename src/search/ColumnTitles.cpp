@@ -1,0 +1,130 @@
+#include "search/ColumnTitles.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "base/LineReader.h"
+#include "base/Path.h"
+#include "base/QtfEscape.h"
+#include "csv/DetectSeparator.h"
+#include "csv/SanitizeTitle.h"
+#include "csv/SplitCsv.h"
+#include "search/ColumnLetters.h"
+
+namespace vantrel {
+namespace {
+
+// Dates ("05/01"), numbers and numbered names ("Col10") in a first line mean the file has no
+// title line; its first data row would otherwise fill the list with values.
+class DataLinePatterns {
+public:
+    DataLinePatterns() {
+        for (const char* p : {"[/0-9]{1,2}[/0-9]{1,2}", "^[0-9]{2,15}$", "^[0-9]"}) {
+            int err = 0;
+            PCRE2_SIZE offset = 0;
+            pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(p), PCRE2_ZERO_TERMINATED, PCRE2_UTF,
+                                             &err, &offset, nullptr);
+            if (code) codes_.emplace_back(code, &pcre2_code_free);
+        }
+        match_.reset(pcre2_match_data_create(4, nullptr));
+    }
+
+    bool Matches(std::string_view line) {
+        for (const auto& code : codes_) {
+            const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0, 0,
+                                       match_.get(), nullptr);
+            // Every negative result, invalid UTF-8 included, counts as no match.
+            if (rc >= 0) return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)>> codes_;
+    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match_{nullptr, &pcre2_match_data_free};
+};
+
+std::string_view Trim(std::string_view s) {
+    auto space = [](char c) { return c == ' ' || (c >= 9 && c <= 13); };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+bool LooksLikeDataLine(std::string_view firstLine) {
+    thread_local DataLinePatterns patterns;
+    return patterns.Matches(firstLine);
+}
+
+bool IsExistingFolder(std::string_view folderText) {
+    const std::string path = ToForwardSlashes(folderText);
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+CollectedTitles CollectColumnTitles(std::string_view folder, const ColumnTitleOptions& options,
+                                    const std::vector<std::string>& columnletters, FolderScan& scan,
+                                    FolderLister& lister, Host& host) {
+    CollectedTitles out;
+    ScanFolders(ToForwardSlashes(folder), options.limits, scan, lister,
+                [&](const std::string& text) { host.SetStatus(text); });
+    if (scan.csvfiles.empty()) {
+        host.Messages().Information("The current folder does not contain any CSV files.");
+        host.Enable(Control::searchbutton, true);
+        host.Enable(Control::menu, true);
+        return out;
+    }
+
+    std::string line;
+    std::string error;
+    std::vector<std::string> titles;
+    for (const std::string& path : scan.csvfiles) {
+        out.currentfile = path;
+        if (!ReadFirstLine(path, line, error)) {
+            host.Messages().Warning("Unable to open [* " + QtfEscape(path));
+            continue;
+        }
+        if (LooksLikeDataLine(line)) continue;
+
+        const SeparatorCounts counts = CountSeparators(line, options.customseparator);
+        out.countedTitleLine = true;
+        out.customSeparatorCount = counts.custom;
+        SplitCsvInto(line, ChooseSeparator(counts, options.customseparator), titles);
+        for (std::size_t p = 0; p < titles.size(); ++p) {
+            const std::string name(Trim(SanitizeTitle(titles[p], options.spacereplace)));
+            if (name.empty()) continue;
+            out.titles.push_back({name + " [" + TitleLetter(columnletters, p) + "]", static_cast<int>(p)});
+        }
+    }
+    return out;
+}
+
+CollectedTitles CollectColumnTitles(std::string_view folder, const ColumnTitleOptions& options,
+                                    const std::vector<std::string>& columnletters, FolderScan& scan, Host& host) {
+    PosixFolderLister lister;
+    return CollectColumnTitles(folder, options, columnletters, scan, lister, host);
+}
+
+std::vector<std::string> ColumnTitleEntries(const std::vector<TitleEntry>& titles) {
+    std::vector<std::string> entries;
+    // A single title is no choice at all; the count is taken before repeats are dropped.
+    if (titles.size() < 2) return entries;
+    // Many files often share one title line, so repeats are looked up, not searched for.
+    std::set<std::pair<std::string_view, int>> seen;
+    for (const TitleEntry& t : titles)
+        if (seen.emplace(t.text, t.position).second) entries.push_back(t.text);
+    // std::string compares bytes as unsigned values, so capitals sort before small letters
+    // and UTF-8 letters after ASCII.
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "base/LineReader.h"
+
+using namespace vantrel;
+
+namespace {
+
+class TempFile {
+public:
+    explicit TempFile(const std::string& content) {
+        char tmpl[] = "/tmp/linereader-XXXXXX";
+        const int fd = ::mkstemp(tmpl);
+        EXPECT_GE(fd, 0);
+        path_ = tmpl;
+        std::size_t done = 0;
+        while (done < content.size()) {
+            const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    }
+    ~TempFile() { std::remove(path_.c_str()); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::vector<std::string> ReadAll(const std::string& path, std::size_t block) {
+    LineReader reader(block);
+    EXPECT_TRUE(reader.Open(path)) << reader.Error();
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (reader.ReadLine(line)) lines.emplace_back(line);
+    EXPECT_FALSE(reader.Failed()) << reader.Error();
+    return lines;
+}
+
+struct LinesCase {
+    std::string name;
+    std::string content;
+    std::vector<std::string> lines;
+};
+
+class LineReaderCases : public ::testing::TestWithParam<LinesCase> {};
+
+// Every case is read with a tiny block (lines cross block borders, the buffer grows) and with the
+// default one.
+TEST_P(LineReaderCases, SplitsAtLineFeeds) {
+    const LinesCase& c = GetParam();
+    TempFile f(c.content);
+    for (std::size_t block : {std::size_t{16}, std::size_t{17}, LineReader::kDefaultBlockSize})
+        EXPECT_EQ(ReadAll(f.path(), block), c.lines) << c.name << " block " << block;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LineReaderCases,
+    ::testing::Values(
+        LinesCase{"empty", "", {}},
+        LinesCase{"one line feed", "\n", {""}},
+        LinesCase{"plain", "a,b\nc,d\n", {"a,b", "c,d"}},
+        LinesCase{"no final line feed", "a\nb", {"a", "b"}},
+        LinesCase{"crlf", "a\r\nb\r\n", {"a", "b"}},
+        LinesCase{"only one cr removed", "a\r\r\nb\n", {"a\r", "b"}},
+        LinesCase{"lone cr kept", "a\rb\n", {"a\rb"}},
+        LinesCase{"cr at end without lf kept", "a\nb\r", {"a", "b\r"}},
+        LinesCase{"empty lines", "\n\n\r\nx\n", {"", "", "", "x"}},
+        LinesCase{"zero bytes kept", std::string("a\0b\n\0\n", 6), {std::string("a\0b", 3), std::string("\0", 1)}},
+        LinesCase{"long line", std::string(100000, 'x') + "\nshort\n" + std::string(70000, 'y'),
+                  {std::string(100000, 'x'), "short", std::string(70000, 'y')}},
+        LinesCase{"crlf across blocks", std::string(15, 'a') + "\r\n" + std::string(14, 'b') + "\r\n",
+                  {std::string(15, 'a'), std::string(14, 'b')}}),
+    [](const ::testing::TestParamInfo<LinesCase>& p) {
+        std::string n = p.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST(LineReader, TracksPositionAndSize) {
+    TempFile f("ab\r\ncd\nlast");
+    LineReader reader(16);
+    ASSERT_TRUE(reader.Open(f.path()));
+    EXPECT_EQ(reader.FileSize(), 11);
+    std::string_view line;
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(reader.Position(), 4u);
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(reader.Position(), 7u);
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(line, "last");
+    EXPECT_EQ(reader.Position(), 11u);
+    EXPECT_EQ(reader.BytesRead(), 11u);
+    EXPECT_FALSE(reader.ReadLine(line));
+    EXPECT_FALSE(reader.ReadLine(line));
+    EXPECT_FALSE(reader.Failed());
+}
+
+TEST(LineReader, ReportsOpenErrors) {
+    LineReader reader;
+    EXPECT_FALSE(reader.Open("/nonexistent-folder/x.csv"));
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_EQ(reader.ErrorNumber(), ENOENT);
+    EXPECT_FALSE(reader.Error().empty());
+    std::string_view line;
+    EXPECT_FALSE(reader.ReadLine(line));
+
+    EXPECT_FALSE(reader.Open("/tmp"));
+    EXPECT_EQ(reader.ErrorNumber(), EISDIR);
+}
+
+TEST(LineReader, ReopeningStartsAfresh) {
+    TempFile a("first\nsecond\n");
+    TempFile b("other\n");
+    LineReader reader(16);
+    ASSERT_TRUE(reader.Open(a.path()));
+    std::string_view line;
+    ASSERT_TRUE(reader.ReadLine(line));
+    ASSERT_TRUE(reader.Open(b.path()));
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(line, "other");
+    EXPECT_FALSE(reader.ReadLine(line));
+    // A failed open after a good one leaves nothing readable and a fresh error.
+    EXPECT_FALSE(reader.Open("/nonexistent-folder/y.csv"));
+    EXPECT_FALSE(reader.ReadLine(line));
+}
+
+TEST(ReadFirstLine, GivesTheTitleLineOrAnError) {
+    TempFile titled("Name,City\r\n1,2\n");
+    TempFile empty("");
+    std::string line, error;
+    EXPECT_TRUE(ReadFirstLine(titled.path(), line, error));
+    EXPECT_EQ(line, "Name,City");
+    line = "stale";
+    EXPECT_TRUE(ReadFirstLine(empty.path(), line, error));
+    EXPECT_EQ(line, "");
+    EXPECT_FALSE(ReadFirstLine("/nonexistent-folder/z.csv", line, error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <glib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "results/SourceFile.h"
+
+using namespace vantrel;
+
+namespace {
+
+class SourceFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gchar* dir = g_dir_make_tmp("vantrel-source-XXXXXX", nullptr);
+        ASSERT_NE(dir, nullptr);
+        dir_ = dir;
+        g_free(dir);
+        file_ = dir_ + "/data.csv";
+        std::ofstream(file_) << "a,b\n1,2\n";
+    }
+    void TearDown() override {
+        unlink(file_.c_str());
+        rmdir(dir_.c_str());
+    }
+    std::string dir_;
+    std::string file_;
+};
+
+std::string Backslashed(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+}  // namespace
+
+TEST_F(SourceFileTest, OnlyHitRowsNamingRegularFilesOpen) {
+    ResultGridModel m;
+    m.AddRow(std::vector<std::string>{"Source", "Row"}, RowKind::Title);
+    m.AddRow(std::vector<std::string>{file_, "1"}, RowKind::Hit);
+    m.AddRow(std::vector<std::string>{" \t" + file_ + " \r\n", "2"}, RowKind::Hit);
+    m.AddRow(std::vector<std::string>{Backslashed(file_), "3"}, RowKind::Hit);
+    m.AddRow(std::vector<std::string>{dir_, "4"}, RowKind::Hit);
+    m.AddRow(std::vector<std::string>{dir_ + "/gone.csv", "5"}, RowKind::Hit);
+    m.AddRow(std::vector<std::string>{file_, "6"}, RowKind::Title);  // a title row never opens
+
+    struct Case { std::optional<std::size_t> row; std::optional<std::string> path; };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt}, {0, std::nullopt}, {1, file_}, {2, file_}, {3, file_},
+        {4, std::nullopt}, {5, std::nullopt}, {6, std::nullopt}, {7, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SourceFileOfRow(m, c.row), c.path) << (c.row ? std::to_string(*c.row) : "none");
+}
+
+TEST_F(SourceFileTest, FileRemovedAfterTheSearchDoesNotOpen) {
+    ResultGridModel m;
+    m.AddRow(std::vector<std::string>{file_, "1"}, RowKind::Hit);
+    EXPECT_EQ(SourceFileOfRow(m, 0), file_);
+    unlink(file_.c_str());
+    EXPECT_EQ(SourceFileOfRow(m, 0), std::nullopt);
+}
