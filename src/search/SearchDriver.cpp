@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/Path.h"
+#include "base/QtfEscape.h"
 #include "csv/SplitCsv.h"
 #include "search/CriteriaText.h"
 #include "search/ResultLine.h"
@@ -45,24 +46,6 @@ bool HasCsvExtension(std::string_view path) {
 std::string_view FileTitle(std::string_view path) {
     const std::string_view name = FileName(path);
     return name.substr(0, name.rfind('.'));
-}
-
-// Text shown inside a message: every ASCII punctuation mark is escaped, so a path or an error
-// text cannot open a markup command.
-std::string QtfEscape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 4);
-    for (char c : text) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        if (b == '\n') {
-            out.push_back('&');
-            continue;
-        }
-        if (b > ' ' && b < 128 && !((b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')))
-            out.push_back('`');
-        out.push_back(c);
-    }
-    return out;
 }
 
 bool IsFolder(const std::string& path) {

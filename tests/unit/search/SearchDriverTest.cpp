@@ -7,15 +7,13 @@
 #include "search/CriteriaText.h"
 #include "search/SearchDriver.h"
 #include "search/SearchReport.h"
-#include "tests/unit/search/RecordingSearchHost.h"
+#include "RecordingSearchHost.h"
 
 using namespace vantrel;
 using vantrel::testing::RecordingSearchHost;
 using vantrel::testing::TempFolder;
 
 namespace {
-
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
 // Lines "<prefix><i>,<i>" for i from `from` to `to`, each ended by "\n".
 std::string NumberedLines(const std::string& prefix, int from, int to) {
@@ -204,8 +202,8 @@ TEST_F(SearchFixture, AFileThatCannotBeOpenedIsReportedAndTheSearchGoesOn) {
 }
 
 TEST_F(SearchFixture, EventsComeAtEveryFileAndEveryThousandthLineOfTheWholeSearch) {
-    dir.Write("a/first.csv", "n,v\n" + NumberedLines("r", 1, 600));
-    dir.Write("b/second.csv", "n,v\n" + NumberedLines("r", 1, 1700));
+    dir.Write("a/first.csv", "n,v\n" + NumberedLines("r", 1, 1300));
+    dir.Write("b/second.csv", "n,v\n" + NumberedLines("r", 1, 1300));
     host.criteria = "r1";
     std::vector<std::int64_t> recordsAtEvents;
     std::vector<std::size_t> callsAtEvents;
@@ -214,9 +212,10 @@ TEST_F(SearchFixture, EventsComeAtEveryFileAndEveryThousandthLineOfTheWholeSearc
         callsAtEvents.push_back(host.calls.size() - 1);
     };
     search.RunSearch();
-    // Two file starts, then before the 1000th and the 2000th line of the search.
-    EXPECT_EQ(recordsAtEvents, (std::vector<std::int64_t>{0, 600, 999, 1999}));
-    EXPECT_EQ(search.recordssearched(), 2300);
+    // The first file's start, its 1000th line, the second file's start, and the 2000th line of
+    // the search (the second file's 700th: the count runs across files).
+    EXPECT_EQ(recordsAtEvents, (std::vector<std::int64_t>{0, 999, 1300, 1999}));
+    EXPECT_EQ(search.recordssearched(), 2600);
 
     // Before the first file: grid reset, menu off, progress shown, the scan, then CANCEL.
     const auto& c = host.calls;
@@ -233,8 +232,8 @@ TEST_F(SearchFixture, EventsComeAtEveryFileAndEveryThousandthLineOfTheWholeSearc
                                         "label:prgress_label:Searching:" + firstName, "progress:prgress:0/0",
                                         "status: Found 0 matches."}));
     // At the 1000th line: the running count and the progress go out before the events.
-    EXPECT_EQ(c[callsAtEvents[2] - 2].rfind("status: Found ", 0), 0u);
-    EXPECT_EQ(c[callsAtEvents[2] - 1].rfind("progress:prgress:", 0), 0u);
+    EXPECT_EQ(c[callsAtEvents[1] - 2].rfind("status: Found ", 0), 0u);
+    EXPECT_EQ(c[callsAtEvents[1] - 1].rfind("progress:prgress:", 0), 0u);
 }
 
 TEST_F(SearchFixture, CancelAtAnEventKeepsTheFilesHitsSoFarAndEndsTheSearch) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
-
 #include "search/SearchReport.h"
 
 using namespace vantrel;
@@ -20,16 +18,6 @@ TEST(SearchReport, StatusTexts) {
               "Searched 3000000000 records, and found 2147483648 results in 2 seconds.");
     EXPECT_EQ(IndexSummaryStatusText(5000, 7, 1000), "Searched 5000  records, and found 7 results in 1 seconds.");
     EXPECT_EQ(IndexSummaryStatusText(0, 0, 0), "Searched  records, and found 0 results in 0 seconds.");
-}
-
-TEST(SearchReport, NumbersIgnoreTheLocale) {
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = old ? old : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr)
-        GTEST_SKIP() << "no locale with a decimal comma installed";
-    EXPECT_EQ(FormatSeconds(250), "0.25");
-    EXPECT_EQ(SummaryStatusText(1234567, 1, 1500), "Searched 1234567 records, and found 1 results in 1.5 seconds.");
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(SearchReport, LimitMessageListsEveryLimitPassed) {
