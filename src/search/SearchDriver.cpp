@@ -231,7 +231,8 @@ FileOutcome SearchDriver::SearchFileLines(LineReader& reader) {
         ++recordssearched_;
         if (criteriaStale_) RefreshCriteria();
 
-        const bool hit = !IsBlank(line) && (star_ || matcher_.Matches(line));
+        // The matcher never accepts a blank line; "*" accepts every other one.
+        const bool hit = star_ ? !IsBlank(line) : matcher_.Matches(line);
         if (hit) {
             if (resultcount_++ < settings_.maxresults) {
                 SplitCsvInto(line, separatorchar_, fields_);
