@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace vantrel {
 namespace {
@@ -55,53 +58,118 @@ void FinishQuotedField(std::string& f) {
     f.resize(w);
 }
 
+// The next byte at or after p that the splitter must look at, or end.
+inline const char* FindSpecial(const char* p, const char* end, const std::uint8_t* special, unsigned char sep) {
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i separator = _mm_set1_epi8(static_cast<char>(sep));  // sep 0 when none: same as zero
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, lf)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, separator)));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p < end && !special[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
+
+// The next quote or zero byte at or after p, or end.
+inline const char* FindQuoteOrZero(const char* p, const char* end) {
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, zero)));
+        if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '"' && *p != 0) ++p;
+    return p;
+}
+
+// The common quoted field, "text with "" inside", read straight into `field`: p is at the
+// opening quote. Returns the position right after the closing quote, which is a separator, a
+// line feed or the end; nullptr when the field goes on in another way (no closing quote, text
+// after it), and the caller reads it byte by byte.
+const char* QuotedField(const char* p, const char* end, bool valid, unsigned char sep, std::string& field) {
+    const char* s = p + 1;
+    for (;;) {
+        const char* q = FindQuoteOrZero(s, end);
+        if (q == end) return nullptr;
+        field.append(s, q);
+        if (*q == 0) {  // zero bytes are dropped, inside quotes too
+            s = q + 1;
+            continue;
+        }
+        const char* n = q + 1;
+        if (n < end && *n == '"') {  // "" inside: one quote
+            field.push_back('"');
+            s = n + 1;
+            continue;
+        }
+        if (n == end || *n == '\n' || (valid && static_cast<unsigned char>(*n) == sep)) return n;
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 void SplitCsvInto(std::string_view line, int separator, std::vector<std::string>& out) {
     const SpecialBytes& table = SpecialFor(separator);
-    const auto sep = static_cast<unsigned char>(table.valid ? separator : 0);
-    const std::uint8_t* special = table.special;
+    const bool valid = table.valid;
+    const auto sep = static_cast<unsigned char>(valid ? separator : 0);
+    // With the quote itself as separator the quick path's reading of quotes would not hold.
+    const bool quickQuoted = !(valid && sep == '"');
 
     std::size_t count = 0;
-    auto nextField = [&]() -> std::string& {
-        if (count == out.size()) out.emplace_back();
-        std::string& f = out[count++];
-        f.clear();
-        return f;
-    };
-
     const char* p = line.data();
     const char* const end = p + line.size();
-    std::string* field = &nextField();
-    bool inside = false;
-    bool sawQuote = false;  // the field holds a quote, so it needs FinishQuotedField
-    const char* run = p;    // start of the plain bytes not yet copied into the field
+    for (;;) {  // one field per round
+        if (count == out.size()) out.emplace_back();
+        std::string& field = out[count++];
+        field.clear();
 
-    while (p < end) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (!special[c]) {
+        if (quickQuoted && p < end && *p == '"') {
+            if (const char* after = QuotedField(p, end, valid, sep, field)) {
+                if (after == end) break;
+                p = after + 1;
+                continue;
+            }
+            field.clear();  // an unusual field: read it byte by byte below
+        }
+
+        bool inside = false;
+        bool sawQuote = false;  // the field holds a quote, so it needs FinishQuotedField
+        bool closed = false;    // ended by a separator or line feed, not by the end of the line
+        const char* run = p;    // start of the plain bytes not yet copied into the field
+        while ((p = FindSpecial(p, end, table.special, sep)) < end) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c == '"') {
+                inside = !inside;
+                sawQuote = true;
+            }
+            if (!inside && ((valid && c == sep) || c == '\n')) {
+                closed = true;
+                break;
+            }
+            if (c == 0) {  // dropped; a separator or line feed inside quotes stays in the field
+                field.append(run, p);
+                run = p + 1;
+            }
             ++p;
-            continue;
         }
-        if (c == '"') {
-            inside = !inside;
-            sawQuote = true;
-        }
-        if (!inside && ((table.valid && c == sep) || c == '\n')) {
-            field->append(run, p);
-            if (sawQuote) FinishQuotedField(*field);
-            field = &nextField();
-            sawQuote = false;
-            run = ++p;
-        } else if (c == 0) {
-            field->append(run, p);
-            run = ++p;
-        } else {
-            ++p;  // a quote, or a separator or line feed inside quotes: part of the field
-        }
+        field.append(run, p);
+        if (sawQuote) FinishQuotedField(field);
+        if (!closed) break;
+        ++p;
     }
-    field->append(run, end);
-    if (sawQuote) FinishQuotedField(*field);
     out.resize(count);
 }
 

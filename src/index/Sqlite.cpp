@@ -139,6 +139,12 @@ bool SqliteStatement::Bind(int index, std::string_view text) {
     return Check(sqlite3_bind_text64(stmt_, index, data, text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
+bool SqliteStatement::BindUnowned(int index, std::string_view text) {
+    if (!stmt_) return false;
+    const char* data = text.data() ? text.data() : "";
+    return Check(sqlite3_bind_text64(stmt_, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8));
+}
+
 bool SqliteStatement::Bind(int index, int64_t value) {
     return stmt_ && Check(sqlite3_bind_int64(stmt_, index, value));
 }

@@ -85,6 +85,9 @@ public:
 
     // Texts are bound as they are (bytes, not checked as UTF-8) and copied by SQLite.
     bool Bind(int index, std::string_view text);
+    // Binds without a copy: the bytes must stay unchanged until the statement is reset or
+    // stepped to its end. For hot loops that bind buffers they own.
+    bool BindUnowned(int index, std::string_view text);
     bool Bind(int index, int64_t value);
     bool BindNull(int index);
     int ParameterCount() const;

@@ -1,9 +1,231 @@
 #pragma once
+// The main window. One object holds the whole state of a run: the controls, the settings, the
+// lists, counters and flags of the scan, the search and the index build, and the database
+// session. Every command is a member handler.
+//
+// For the handlers of the other parts of the program:
+//  - Long operations (search, index build, split, export, column-title refresh) start with
+//        auto op = BeginOperation();
+//        if (!op) return;             // another operation runs: refuse
+//    and let events be processed through host().ProcessEvents(). A close request meanwhile
+//    stores the window state at once; the window closes when `op` goes out of scope.
+//  - Messages go to messages() (QTF text), choosers of files and folders to dialogs().
+//  - Bytes become wxString only at a widget, through shell/ui/WxText.h.
 #include <wx/frame.h>
 
-// The main window. This first cut only opens; the layout, state and handlers grow on it.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Dialogs.h"
+#include "base/Host.h"
+#include "base/MessageSink.h"
+#include "index/Sqlite.h"
+#include "results/ui/ResultGrid.h"
+#include "shell/Layout.h"
+#include "shell/WindowState.h"
+
+class wxMenuBar;
+class wxMenu;
+class wxChoice;
+class wxTextCtrl;
+class wxStaticText;
+class wxButton;
+class wxGauge;
+class wxGrid;
+class wxPanel;
+class wxStatusBar;
+
+namespace vantrel {
+class WindowHost;
+class ReminderPanel;
+}  // namespace vantrel
+
+// How the window is made. The program passes the executable's folder; tests pass a folder of
+// their own and record the messages and answer the choosers instead of showing modal windows.
+struct vantrel3Options {
+    std::string exedir;                        // include/ is made in it
+    vantrel::MessageSink* messages = nullptr;  // nullptr: modal message boxes
+    vantrel::Dialogs* dialogs = nullptr;       // nullptr: the GTK choosers
+};
+
 class vantrel3 : public wxFrame {
 public:
-    vantrel3();
+    explicit vantrel3(const vantrel3Options& options);
+    ~vantrel3() override;
+
+    // ---- The controls of the layout, in layout order (shell/Layout.h holds their places).
+    wxMenuBar* menu = nullptr;
+    wxChoice* columndroplist = nullptr;
+    wxTextCtrl* basepathedit = nullptr;
+    wxStaticText* pathlabel = nullptr;
+    wxStaticText* findlabel = nullptr;
+    wxChoice* finddroplist = nullptr;
+    wxChoice* searchtypedroplist = nullptr;
+    wxButton* stopbutton = nullptr;
+    wxTextCtrl* criteria = nullptr;
+    wxButton* choosepathbutton = nullptr;
+    wxButton* searchbutton = nullptr;
+    wxStaticText* columnlistlabel = nullptr;
+    wxStaticText* criterialookupinfo = nullptr;
+    wxButton* clearbutton = nullptr;
+    wxGauge* prgress = nullptr;
+    wxStaticText* prgress_label2 = nullptr;
+    wxGauge* prgress2 = nullptr;
+    wxStaticText* prgress_label = nullptr;
+    wxStaticText* searchtypelabel = nullptr;
+    wxChoice* lookupdroplist = nullptr;
+    wxStaticText* lookuplabel = nullptr;
+    wxStaticText* indexinfolabel = nullptr;
+    wxStaticText* criterialabel = nullptr;
+
+    // ---- Fields, in their traditional order.
+    // Last folder and file of the single-file export's Save As chooser.
+    struct SaveSelection {
+        std::string folder;
+        std::string file;
+    } savesel;
+    std::string splitfolder;
+    std::string savefile;
+    std::vector<std::string> criterialist;
+    std::vector<std::string> resultlines;
+    std::vector<std::string> tableinfo;
+    std::FILE* splitout = nullptr;  // the split tool's open part file; closed by the destructor
+    int reminders = 1;
+    int recordssearched = 0;
+    int rowsprocessed = 0;
+    int maxdepth = 20;
+    int depthfound = 0;
+    std::string cfgdir;
+    std::string cfgfile;
+    std::string dbfile;
+    int maxresults = 320000;
+    bool usesystemcharset = false;
+    int maxfiles = 20000;
+    int subfoldercount = 0;
+    int csvfound = 0;
+    int maxfolders = 20000;
+    int foldersfound = 0;
+    std::vector<std::string> columnletters;
+    wxStatusBar* status = nullptr;
+    vantrel::ReminderPanel* reminderpanel = nullptr;
+    std::string currentfile;
+    float starttime = 0;
+    float elapsed = 0;
+    int codelength = 9;
+    std::vector<std::string> csvfiles;
+    bool cancelled = false;
+    std::string lastfolder;
+    std::string homedir;
+    std::string iconfile;
+    int spacereplace = 0;
+    int resultcount = 0;
+    int scandepth = 0;
+    std::array<int, 4> separatorcounts{};
+    int separatorchar = 0;
+    int customseparator = 0;
+    int filesplitnum = 2;
+    std::string columnref;
+    std::string helpfile;
+    bool limithit = false;
+    bool folderchanged = false;
+    int64_t indexedrecords = 0;
+    std::string buildtag;
     std::string versionstring = "3.5.2";
+    vantrel::ResultGrid* grid = nullptr;
+    // The index database session. An index build replaces the file and reopens the session on it.
+    vantrel::SqliteSession db;
+
+    // ---- Handlers and the operations the constructor calls.
+    void SaveAndQuit();
+    void GridMenu(wxMenu& bar);
+    void SelectColumnReference();
+    void CriteriaMenu(wxMenu& bar);
+    void MainMenu(wxMenuBar& bar);
+    void RunSearch();
+    void CancelSearch();
+    void CheckCriteria();
+    void ResetResultGrid();
+    void ChooseSearchFolder();
+    void ApplyLookupType();
+    void OpenSourceFile();
+    void CopyCurrentRowWithTitles();
+    void CopySelectedRows();
+    void CopyAllRows();
+    void ReadSettings();
+    // Storing: copies the window's state into `state`. Loading: puts `state` into the window
+    // (placement, folders, reminders, list selections, indexed records).
+    void Serialize(vantrel::WindowState& state, bool storing);
+    void InitLayout();
+    void BuildColumnLetters();
+    void SetGridColumnLetters();
+    void RefreshColumnTitles();
+    void CollectColumnTitles();
+    void BuildIndex();
+
+    // ---- Services for the handlers.
+    vantrel::Host& host();
+    vantrel::MessageSink& messages();
+    vantrel::Dialogs& dialogs();
+
+    // Marks a long operation as running for its lifetime; empty (false) when one already runs.
+    class Operation {
+    public:
+        Operation(Operation&& other) noexcept : window_(other.window_) { other.window_ = nullptr; }
+        Operation(const Operation&) = delete;
+        Operation& operator=(const Operation&) = delete;
+        Operation& operator=(Operation&&) = delete;
+        ~Operation();
+        explicit operator bool() const { return window_ != nullptr; }
+
+    private:
+        friend class vantrel3;
+        explicit Operation(vantrel3* w) : window_(w) {}
+        vantrel3* window_;
+    };
+    [[nodiscard]] Operation BeginOperation();
+    bool OperationRunning() const { return busy_; }
+    // A close request came while an operation ran; the window closes when it returns.
+    bool CloseRequested() const { return closerequested_; }
+
+    // Writes the window state to cfgfile now (temporary file, then rename).
+    bool StoreWindowState();
+    // Loads cfgfile when it exists; a damaged file gives the warning and changes nothing.
+    void LoadWindowState();
+
+    // Places every control of the layout for the current size of the window.
+    void Relayout();
+
+    // The zoom of layout units in effect (it follows the standard font).
+    const vantrel::LayoutZoom& zoom() const { return zoom_; }
+
+    // The panel that holds the controls, the grid and the reminder panel.
+    wxPanel* body = nullptr;
+
+    // The lookup type and search type keys (the lists' selections).
+    int LookupType() const;
+    int SearchType() const;
+    int MatchType() const;
+
+private:
+    void BindPush(wxButton* button, std::function<void()> handler);
+    void PlaceStatusBarControls();
+    void OnClose(wxCloseEvent& event);
+    void FinishDeferredClose();
+
+    vantrel3Options options_;
+    vantrel::LayoutZoom zoom_;
+    std::unique_ptr<vantrel::MessageSink> ownMessages_;
+    std::unique_ptr<vantrel::Dialogs> ownDialogs_;
+    std::unique_ptr<vantrel::WindowHost> host_;
+    std::array<wxWindow*, vantrel::kLayoutCount> controls_{};
+    int menuHeight_ = 0;
+    bool busy_ = false;
+    bool closerequested_ = false;
+    bool closing_ = false;
+    vantrel::WindowRect normalRect_;
 };

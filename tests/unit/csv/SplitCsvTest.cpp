@@ -114,3 +114,84 @@ TEST(SplitCsv, SeparatorTableFollowsTheSeparatorBetweenCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// The splitting rule written out byte by byte, as plainly as it can be said; the real splitter
+// takes shortcuts (quoted fields read whole, 16 bytes compared at once) that must agree with it.
+std::vector<std::string> ReferenceSplit(const std::string& line, int separator) {
+    auto close = [](std::string f, std::vector<std::string>& out) {
+        if (!f.empty() && f.front() == '"' && f.back() == '"') {
+            f.erase(0, 1);
+            if (!f.empty()) f.pop_back();
+        }
+        std::string collapsed;
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            collapsed.push_back(f[i]);
+            if (f[i] == '"' && i + 1 < f.size() && f[i + 1] == '"') ++i;
+        }
+        out.push_back(collapsed);
+    };
+    std::vector<std::string> out;
+    std::string field;
+    bool inside = false;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+        if (i == line.size()) {
+            close(field, out);
+            break;
+        }
+        const char c = line[i];
+        if (c == '"') inside = !inside;
+        const bool isSep = static_cast<int>(static_cast<signed char>(c)) == separator;
+        if ((isSep || c == '\n') && !inside) {
+            close(field, out);
+            field.clear();
+        } else if (c != 0) {
+            field.push_back(c);
+        }
+    }
+    return out;
+}
+
+TEST(SplitCsv, AgreesWithTheByteByByteRuleOnEveryShortLine) {
+    const char alphabet[] = {'a', ',', '"', '\n', '\0', ';'};
+    const int separators[] = {',', ';', 0, '"', '\n', 'a', -1, 200};
+    std::vector<std::string> row;
+    for (int len = 0; len <= 6; ++len) {
+        int total = 1;
+        for (int i = 0; i < len; ++i) total *= 6;
+        for (int n = 0; n < total; ++n) {
+            std::string line;
+            for (int i = 0, k = n; i < len; ++i, k /= 6) line.push_back(alphabet[k % 6]);
+            for (const int sep : separators) {
+                const std::vector<std::string> expected = ReferenceSplit(line, sep >= 0 && sep < 128 ? sep : 1000);
+                SplitCsvInto(line, sep, row);
+                ASSERT_EQ(row, expected) << "line of " << len << " bytes, case " << n << ", separator " << sep;
+                ASSERT_EQ(CountCsvFields(line, sep), expected.size()) << "case " << n << ", separator " << sep;
+            }
+        }
+    }
+}
+
+TEST(SplitCsv, AgreesWithTheByteByByteRuleOnLongRandomLines) {
+    // Long runs between special bytes exercise the block comparisons and their tails.
+    const std::string pieces[] = {"abcdefghijklmnopq", "\"", "\"\"", ",", ";", "\n", std::string(1, '\0'),
+                                  "\xC3\xA9t\xC3\xA9", "x", "0123456789012345678901234567890123"};
+    std::uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    std::vector<std::string> row;
+    for (int n = 0; n < 20000; ++n) {
+        std::string line;
+        const int parts = static_cast<int>(next() % 24);
+        for (int i = 0; i < parts; ++i) line += pieces[next() % 10];
+        for (const int sep : {44, 59, 0}) {
+            SplitCsvInto(line, sep, row);
+            ASSERT_EQ(row, ReferenceSplit(line, sep)) << "case " << n << " separator " << sep;
+        }
+    }
+}
+
+}  // namespace

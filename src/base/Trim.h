@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+// White space at the ends of a text: the blank and the control characters TAB, LF, VT, FF and
+// CR (9 to 13). Other control characters and every byte of 128 and above are kept, so UTF-8
+// text is never cut inside a character.
+inline bool IsTrimSpace(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+std::string_view TrimView(std::string_view text);
+std::string Trim(std::string_view text);
+
+}  // namespace vantrel

@@ -1,0 +1,422 @@
+#include "index/BuildIndex.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "base/LineReader.h"
+#include "base/Path.h"
+#include "base/QtfEscape.h"
+#include "csv/SplitCsv.h"
+#include "index/IndexFormat.h"
+#include "index/TitleCheck.h"
+
+namespace vantrel {
+
+std::string BuildingDatabaseFile(const std::string& dbfile) { return dbfile + ".building"; }
+
+std::string IndexReportText(const std::string& entries) {
+    return " [* [@6 The following files were not suitable for indexing. ] &"
+           "The most common problems are bad or missing column titles. &"
+           "You need to fix the errors or remove the files from the search folder. ] &&" +
+           entries;
+}
+
+namespace {
+
+// Each file may have its row lengths evened out this many times; after that, rows that do not
+// fit are skipped, since a file that needs more is most likely not a table at all.
+constexpr int kMaxAdjustSteps = 10;
+// id, fid and frow come before the title columns.
+constexpr int kKeyColumns = 3;
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The file's name without its folder and without its last extension.
+std::string FileTitle(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    return name;
+}
+
+// Writes the file's data to the disk before it takes the old index's place, so a power cut
+// after the rename cannot leave an empty index behind.
+bool SyncFile(const std::string& path, std::string& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        error = std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+class Builder {
+public:
+    Builder(IndexHost& host, const IndexBuildSettings& settings, IndexBuildFields& fields)
+        : host_(host), settings_(settings), fields_(fields) {}
+
+    IndexBuildOutcome Run();
+
+private:
+    void EnableControls();
+    void EndBuild();
+    IndexBuildOutcome Abort();
+    bool StartDatabase();
+    void IndexFile(std::size_t k);
+
+    // Runs one statement on the new database. Failures of the storage end the build; other
+    // failures are what the format expects (a column that exists already) and pass.
+    bool Exec(const std::string& sql);
+    bool CheckStorage();
+    bool Failing() const { return !failure_.empty(); }
+
+    int AddColumn(const std::string& column);
+    bool PrepareInsert();
+    void CountEvent();
+    void FlushProgress();
+
+    IndexHost& host_;
+    const IndexBuildSettings& settings_;
+    IndexBuildFields& fields_;
+
+    SqliteSession out_;
+    std::string outPath_;
+    std::string dbfile_;
+    std::string errortext_;
+    std::string failure_;
+    int eventcounter_ = 0;
+    int columnLimit_ = 0;
+    int64_t previousRecords_ = 0;
+
+    // The file being indexed.
+    std::string table_;
+    std::unordered_map<std::string, int> columnSlot_;  // column name -> position among the titles' columns
+    std::vector<std::string> columns_;                 // the table's title columns, in table order
+    std::vector<std::size_t> slotTitle_;               // for each column, the first title stored in it
+    std::size_t titleCount_ = 0;
+    bool tooManyColumns_ = false;
+    bool insertStale_ = true;
+    SqliteStatement insert_;
+
+    // What the window shows of the rows; set on the widgets only when it can repaint.
+    bool rowsShown_ = true;
+    uint64_t fileBytes_ = 0;
+    int64_t fileSize_ = 0;
+};
+
+IndexBuildOutcome Builder::Run() {
+    host_.Enable(Control::menu, false);
+    host_.Enable(Control::searchbutton, false);
+
+    dbfile_ = host_.DatabaseFile();
+    SqliteSession& db = host_.Database();
+    // A file that is damaged or no database at all is what a rebuild replaces; only a file that
+    // cannot be reached at all stops it here.
+    if (!db.IsOpen() && !db.Open(dbfile_) && db.LastErrorCode() != SQLITE_NOTADB &&
+        db.LastErrorCode() != SQLITE_CORRUPT) {
+        db.ClearError();
+        host_.Messages().Information("CANNOT OPEN DATABASE!");
+        EnableControls();
+        return IndexBuildOutcome::NoDatabase;
+    }
+    db.ClearError();
+
+    errortext_.clear();
+    previousRecords_ = fields_.indexedrecords;
+    fields_.indexedrecords = 0;
+
+    std::string folder = ToForwardSlashes(host_.SearchFolderText());
+    if (!IsFolder(folder)) {
+        host_.Messages().Information("Choose a search folder");
+        EnableControls();
+        return IndexBuildOutcome::NoFolder;
+    }
+
+    host_.SetStatus("Building Database Index");
+    for (Control c : {Control::prgress, Control::prgress2, Control::prgress_label, Control::prgress_label2})
+        host_.Show(c, true);
+    host_.ProcessEvents();
+
+    ScanFolders(folder, settings_.limits, fields_.scan, [this](const std::string& text) { host_.SetStatus(text); });
+    if (fields_.scan.csvfiles.empty()) {
+        host_.Messages().Information("The current folder does not contain any CSV files.");
+        EnableControls();
+        return IndexBuildOutcome::NoCsvFiles;
+    }
+
+    if (!StartDatabase()) return Abort();
+
+    fields_.rowsprocessed = 0;
+    for (std::size_t k = 0; k < fields_.scan.csvfiles.size() && !Failing(); ++k) IndexFile(k);
+    if (Failing()) return Abort();
+
+    insert_.Finalize();
+    out_.Close();
+    std::string error;
+    if (!SyncFile(outPath_, error) || std::rename(outPath_.c_str(), dbfile_.c_str()) != 0) {
+        if (error.empty()) error = std::strerror(errno);
+        failure_ = "Cannot put the new index in place: " + error;
+        return Abort();
+    }
+    // The window's session still reads the old file, which the rename only unlinked.
+    db.Close();
+    if (!db.Open(dbfile_)) {
+        std::string text = db.LastError();
+        db.ClearError();
+        host_.Messages().Warning("The new index cannot be opened: " + QtfEscape(text));
+    }
+
+    // The title list is refilled before the bars go and the status clears, so the scan it
+    // makes leaves no text behind.
+    host_.SetLabel(Control::indexinfolabel, "");
+    host_.RefreshColumnTitles();
+    EndBuild();
+    fields_.folderchanged = false;
+    if (!errortext_.empty()) host_.Messages().Information(IndexReportText(errortext_));
+    return IndexBuildOutcome::Built;
+}
+
+void Builder::EnableControls() {
+    host_.Enable(Control::searchbutton, true);
+    host_.Enable(Control::menu, true);
+}
+
+void Builder::EndBuild() {
+    host_.SetLabel(Control::indexinfolabel, "");
+    for (Control c : {Control::prgress, Control::prgress2, Control::prgress_label, Control::prgress_label2})
+        host_.Show(c, false);
+    host_.SetStatus("");
+    EnableControls();
+}
+
+IndexBuildOutcome Builder::Abort() {
+    insert_.Finalize();
+    out_.Close();
+    ::unlink(outPath_.c_str());
+    fields_.indexedrecords = previousRecords_;
+    EndBuild();
+    host_.Messages().Warning("[* The index could not be built. ] &The previous index is kept. &" + QtfEscape(failure_));
+    return IndexBuildOutcome::Failed;
+}
+
+bool Builder::StartDatabase() {
+    outPath_ = BuildingDatabaseFile(dbfile_);
+    // What a build that died left behind.
+    ::unlink(outPath_.c_str());
+    ::unlink((outPath_ + "-journal").c_str());
+    if (!out_.Open(outPath_)) {
+        failure_ = out_.LastError() + " (" + outPath_ + ")";
+        return false;
+    }
+    columnLimit_ = sqlite3_limit(out_.Handle(), SQLITE_LIMIT_COLUMN, -1) - kKeyColumns;
+    Exec("PRAGMA synchronous = 0");
+    // The new file is thrown away whole when anything fails, so it needs no journal on disk.
+    Exec("PRAGMA journal_mode = MEMORY");
+    host_.SetStatus("Dropping Tables");
+    host_.SetStatus("Creating Tables");
+    Exec(kCreateFileList);
+    out_.ClearError();
+    return !Failing();
+}
+
+bool Builder::CheckStorage() {
+    if (out_.Failed() && IsStorageFailure(out_.LastErrorCode()) && failure_.empty()) failure_ = out_.LastError();
+    out_.ClearError();
+    return !Failing();
+}
+
+bool Builder::Exec(const std::string& sql) {
+    bool ok = out_.Execute(sql);
+    CheckStorage();
+    return ok;
+}
+
+int Builder::AddColumn(const std::string& column) {
+    auto found = columnSlot_.find(column);
+    if (found != columnSlot_.end()) return found->second;  // two titles, one column: the first one's field
+    if (static_cast<int>(columns_.size()) >= columnLimit_) {
+        tooManyColumns_ = true;
+        return -1;
+    }
+    insert_.Finalize();
+    insertStale_ = true;
+    if (!Exec("ALTER TABLE " + table_ + " ADD " + QuoteIdentifier(column) + " TEXT")) return -1;
+    int slot = static_cast<int>(columns_.size());
+    columns_.push_back(column);
+    slotTitle_.push_back(titleCount_);
+    columnSlot_.emplace(column, slot);
+    return slot;
+}
+
+bool Builder::PrepareInsert() {
+    std::string sql = "INSERT INTO " + table_ + " (fid,frow";
+    for (const std::string& c : columns_) sql += "," + QuoteIdentifier(c);
+    sql += ") VALUES (?,?";
+    for (std::size_t i = 0; i < columns_.size(); ++i) sql += ",?";
+    sql += ");";
+    insert_ = out_.Prepare(sql);
+    insertStale_ = false;
+    return CheckStorage() && insert_.Valid();
+}
+
+void Builder::FlushProgress() {
+    if (rowsShown_) return;
+    host_.SetStatus("Building database...");
+    host_.SetLabel(Control::indexinfolabel, "Indexed Records " + std::to_string(fields_.rowsprocessed));
+    host_.SetProgress(Control::prgress, static_cast<int64_t>(fileBytes_), fileSize_);
+    rowsShown_ = true;
+}
+
+void Builder::CountEvent() {
+    if (eventcounter_ < 998) {
+        ++eventcounter_;
+        return;
+    }
+    FlushProgress();
+    host_.ProcessEvents();
+    eventcounter_ = 0;
+}
+
+void Builder::IndexFile(std::size_t k) {
+    const std::vector<std::string>& csvfiles = fields_.scan.csvfiles;
+    // The path is opened as the scan listed it: the scan already turned the folder's
+    // backslashes into "/", and a backslash left in a file's own name is part of that name.
+    const std::string path = csvfiles[k];
+    const std::size_t n = csvfiles.size();
+    table_ = TableName(k + 1);
+    std::string fsha = PathDigest(path);
+    std::string frecs, readError;
+    bool digested = FileDigest(path, frecs, readError);
+
+    host_.SetProgress(Control::prgress2, static_cast<int64_t>(k + 1), static_cast<int64_t>(n));
+    host_.SetLabel(Control::prgress_label2, "Files remaining: " + std::to_string(n - k));
+    host_.SetLabel(Control::prgress_label, "Indexing:" + FileTitle(path));
+
+    // The table exists even for a file that cannot be read, so table numbers follow the scan.
+    if (!Exec("CREATE TABLE IF NOT EXISTS " + table_ + " (id INTEGER primary key autoincrement, fid INTEGER,frow TEXT);") &&
+        Failing())
+        return;
+
+    LineReader reader;
+    if (!digested || !reader.Open(path)) {
+        FlushProgress();
+        host_.Messages().Warning("Unable to open [ " + QtfEscape(path));
+        return;
+    }
+
+    std::string entries;
+    auto report = [&](const char* fragment) { entries += " " + QtfEscape(path) + fragment; };
+
+    std::string_view line;
+    std::string title;
+    if (reader.ReadLine(line)) title.assign(line);  // an empty file has one empty title
+    if (LooksLikeBadTitles(title)) report(kReportBadTitles);
+
+    fields_.separatorcounts = CountSeparators(title, settings_.customseparator);
+    fields_.separatorchar = ChooseSeparator(fields_.separatorcounts, settings_.customseparator);
+    const int separator = fields_.separatorchar;
+    std::vector<std::string> titles = SplitCsv(title, separator);
+    if (titles.size() < 2) report(kReportColumnCount);
+
+    // Schema: one column per distinct name, in title order.
+    columnSlot_.clear();
+    columns_.clear();
+    slotTitle_.clear();
+    tooManyColumns_ = false;
+    insert_.Finalize();
+    insertStale_ = true;
+    std::vector<std::string> names;
+    names.reserve(titles.size());
+    bool temporary = false;
+    Exec("BEGIN TRANSACTION");
+    for (titleCount_ = 0; titleCount_ < titles.size() && !Failing(); ++titleCount_) {
+        bool made = false;
+        names.push_back(TitleName(titles[titleCount_], titleCount_, settings_.spacereplace, &made));
+        temporary = temporary || made;
+        AddColumn(ColumnName(names.back()));
+    }
+    Exec("COMMIT");
+    if (Failing()) return;
+    if (temporary) report(kReportTemporaryTitles);
+
+    SqliteStatement listed = out_.Prepare("INSERT INTO filelist (ftable,fpath, fsha, frecs, ftitles) VALUES (?,?,?,?,?);");
+    listed.Bind(1, table_);
+    listed.Bind(2, path);
+    listed.Bind(3, fsha);
+    listed.Bind(4, frecs);
+    listed.Bind(5, TitlesText(names));
+    listed.Run();
+    listed.Finalize();
+    if (!CheckStorage()) return;
+    const int64_t fid = out_.LastInsertId();
+
+    Exec("BEGIN TRANSACTION");
+    int64_t rowNumber = 0;
+    int steps = 0;
+    fileBytes_ = 0;
+    fileSize_ = reader.FileSize() > 0 ? reader.FileSize() : 0;
+    std::vector<std::string> row;
+    char rowText[24];
+    while (!Failing() && reader.ReadLine(line)) {
+        CountEvent();
+        ++fields_.rowsprocessed;
+        rowsShown_ = false;
+        SplitCsvInto(line, separator, row);
+        fileBytes_ += line.size();
+
+        while (row.size() != titleCount_ && steps < kMaxAdjustSteps) {
+            ++steps;
+            if (row.size() < titleCount_) {
+                row.emplace_back();
+            } else {
+                // A field past the titles gets a title of its own, "C" + its position, and a
+                // column, so its data is kept; later rows are measured against the longer list.
+                AddColumn(ColumnName("C" + std::to_string(titleCount_ + 1)));
+                ++titleCount_;
+            }
+        }
+        if (row.size() != titleCount_) continue;
+
+        ++rowNumber;
+        if (insertStale_ && !PrepareInsert()) continue;
+        auto end = std::to_chars(rowText, rowText + sizeof rowText, rowNumber).ptr;
+        insert_.Bind(1, fid);
+        insert_.BindUnowned(2, std::string_view(rowText, static_cast<std::size_t>(end - rowText)));
+        for (std::size_t s = 0; s < slotTitle_.size(); ++s) insert_.BindUnowned(static_cast<int>(s) + 3, row[slotTitle_[s]]);
+        bool stored = insert_.Step() == SqliteStatement::StepResult::Done;
+        insert_.Reset();
+        if (stored) ++fields_.indexedrecords;
+        CheckStorage();
+    }
+    FlushProgress();
+    insert_.Finalize();
+    Exec("COMMIT");
+    if (reader.Failed() && !Failing()) host_.Messages().Warning("Unable to read [ " + QtfEscape(path) + " ] &" + QtfEscape(reader.Error()));
+    reader.Close();
+    if (steps >= 2) report(kReportRowCount);
+    if (tooManyColumns_) report(kReportTooManyColumns);
+    errortext_ += entries;
+}
+
+}  // namespace
+
+IndexBuildOutcome BuildIndex(IndexHost& host, const IndexBuildSettings& settings, IndexBuildFields& fields) {
+    return Builder(host, settings, fields).Run();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,84 @@
+#pragma once
+// Rebuilding the index database "csvindex.db" from the CSV files under the search folder.
+//
+//   IndexBuildFields fields{scan, separatorcounts, separatorchar, rowsprocessed, indexedrecords,
+//                           folderchanged};
+//   IndexBuildOutcome r = BuildIndex(host, settings, fields);
+//
+// The build writes a complete new database beside the old one ("csvindex.db.building") and
+// renames it over "csvindex.db" only when every file is in; then the window's session `db` is
+// closed and opened again on the new file. A build that fails, or a process that dies, leaves
+// the previous index as it was, and the next build throws the unfinished file away.
+//
+// Files that look unsuitable are indexed all the same and listed in one report at the end; a
+// file that cannot be opened gets a warning at once. Failures of the storage (disk full, I/O
+// error, no permission, a damaged file) end the build with a warning; the failures SQLite reports
+// for what the format allows (a title whose column already exists) pass silently.
+//
+// Pending events are processed once before the folder scan and at every 999th data line counted
+// over the whole build. The labels and progress bars are brought up to date just before that,
+// before a message and at the end, which is when the window can show them.
+#include <cstdint>
+#include <string>
+
+#include "base/Host.h"
+#include "csv/DetectSeparator.h"
+#include "csv/ScanFolders.h"
+#include "index/Sqlite.h"
+
+namespace vantrel {
+
+// What the build needs of the window beyond the common host.
+class IndexHost : public Host {
+public:
+    // The window's session `db`; the build opens it when it is closed, and opens it again on
+    // the new file once that has replaced the old one.
+    virtual SqliteSession& Database() = 0;
+    // `dbfile`: the path of "csvindex.db".
+    virtual std::string DatabaseFile() = 0;
+    // The text of `basepathedit`, as the user chose it.
+    virtual std::string SearchFolderText() = 0;
+    // Refills the column-title list from the search folder.
+    virtual void RefreshColumnTitles() = 0;
+};
+
+struct IndexBuildSettings {
+    ScanLimits limits;
+    int customseparator = 0;  // SEPARATOR
+    int spacereplace = 0;     // SPACE_REPLACE
+};
+
+// The window's fields that the build writes, under the window's names.
+struct IndexBuildFields {
+    FolderScan& scan;  // `csvfiles` and the scan counters
+    SeparatorCounts& separatorcounts;
+    int& separatorchar;
+    int& rowsprocessed;
+    int64_t& indexedrecords;
+    bool& folderchanged;
+};
+
+enum class IndexBuildOutcome {
+    Built,       // the new index is in place
+    NoDatabase,  // "CANNOT OPEN DATABASE!"
+    NoFolder,    // "Choose a search folder"
+    NoCsvFiles,  // "The current folder does not contain any CSV files."
+    Failed,      // the storage failed; the previous index is kept
+};
+
+IndexBuildOutcome BuildIndex(IndexHost& host, const IndexBuildSettings& settings, IndexBuildFields& fields);
+
+// Where a build writes before the rename.
+std::string BuildingDatabaseFile(const std::string& dbfile);
+
+// The report's entries, each after " " + the file's path (escaped for the markup).
+inline constexpr const char* kReportBadTitles = " & [* Bad or missing column titles? ] &&";
+inline constexpr const char* kReportColumnCount = " & [* Column count error ] & Not a csv file?&&";
+inline constexpr const char* kReportTemporaryTitles = " & [* Column without title ] & Temporary title(s) assigned. &&";
+inline constexpr const char* kReportRowCount = " & [* Row column count inconsistent! ] &&";
+inline constexpr const char* kReportTooManyColumns =
+    " & [* Too many columns ] & Only the columns the database allows were indexed. &&";
+// The text around the entries.
+std::string IndexReportText(const std::string& entries);
+
+}  // namespace vantrel

@@ -1,0 +1,38 @@
+// The "Rebuild Index" command of the main window.
+#include "index/BuildIndex.h"
+#include "index/ui/WindowIndexHost.h"
+#include "shell/ui/vantrel3.h"
+
+void vantrel3::BuildIndex() {
+    // The build shares csvfiles, the separator fields and the session with the search, the split
+    // and the column-title list, and it processes events: while any of them runs, it does not start.
+    auto op = BeginOperation();
+    if (!op) return;
+
+    vantrel::FolderScan scan;
+    scan.csvfiles = csvfiles;
+    scan.csvfound = csvfound;
+    scan.foldersfound = foldersfound;
+    scan.scandepth = scandepth;
+    scan.subfoldercount = subfoldercount;
+    scan.depthfound = depthfound;
+    scan.limithit = limithit;
+    vantrel::SeparatorCounts counts{separatorcounts[0], separatorcounts[1], separatorcounts[2], separatorcounts[3]};
+    vantrel::IndexBuildSettings settings;
+    settings.limits = vantrel::ScanLimits{maxdepth, maxfiles, maxfolders};
+    settings.customseparator = customseparator;
+    settings.spacereplace = spacereplace;
+    vantrel::IndexBuildFields fields{scan, counts, separatorchar, rowsprocessed, indexedrecords, folderchanged};
+
+    vantrel::WindowIndexHost indexHost(*this);
+    vantrel::BuildIndex(indexHost, settings, fields);
+
+    csvfiles = std::move(scan.csvfiles);
+    csvfound = scan.csvfound;
+    foldersfound = scan.foldersfound;
+    scandepth = scan.scandepth;
+    subfoldercount = scan.subfoldercount;
+    depthfound = scan.depthfound;
+    limithit = scan.limithit;
+    separatorcounts = counts.AsArray();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The main window as the index build sees it: the window's own host for the controls and the
+// messages, plus the database session, the search folder and the column-title list.
+#include "index/BuildIndex.h"
+
+class vantrel3;
+
+namespace vantrel {
+
+class WindowIndexHost : public IndexHost {
+public:
+    explicit WindowIndexHost(vantrel3& window) : window_(window) {}
+    void ProcessEvents() override;
+    void SetProgress(Control bar, int64_t value, int64_t total) override;
+    void SetLabel(Control label, const std::string& text) override;
+    void SetStatus(const std::string& text) override;
+    void Show(Control c, bool shown) override;
+    void Enable(Control c, bool enabled) override;
+    MessageSink& Messages() override;
+    SqliteSession& Database() override;
+    std::string DatabaseFile() override;
+    std::string SearchFolderText() override;
+    void RefreshColumnTitles() override;
+
+private:
+    vantrel3& window_;
+};
+
+}  // namespace vantrel

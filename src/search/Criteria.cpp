@@ -1,0 +1,66 @@
+#include "search/Criteria.h"
+
+#include "base/Utf8Case.h"
+
+namespace vantrel {
+
+namespace {
+
+bool IsBlankByte(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+std::string_view Trim(std::string_view t) {
+    while (!t.empty() && IsBlankByte(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
+    while (!t.empty() && IsBlankByte(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
+    return t;
+}
+
+// Cuts at every occurrence of `delimiter`, left to right, and drops the empty pieces.
+std::vector<std::string_view> SplitDropEmpty(std::string_view text, std::string_view delimiter) {
+    std::vector<std::string_view> parts;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t at = text.find(delimiter, from);
+        const std::string_view piece =
+            text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
+        if (!piece.empty()) parts.push_back(piece);
+        if (at == std::string_view::npos) break;
+        from = at + delimiter.size();
+    }
+    return parts;
+}
+
+std::string Lower(std::string_view text) {
+    std::string out;
+    AppendLowerUtf8(text, out);
+    return out;
+}
+
+}  // namespace
+
+bool IsCriteriaBlank(std::string_view text) { return Trim(text).empty(); }
+
+std::vector<Criterion> ParseCriteria(const std::vector<std::string>& criterialist,
+                                     ParseOptions options) {
+    std::vector<Criterion> out;
+    for (const std::string& raw : criterialist) {
+        if (IsCriteriaBlank(raw)) continue;
+        const std::string_view item = options.trimItemsFirst ? Trim(raw) : std::string_view(raw);
+        const std::vector<std::string_view> parts = SplitDropEmpty(item, "==");
+        Criterion c;
+        if (parts.size() != 2) {
+            c.wholeRow = true;
+            c.value = std::string(Trim(item));
+            out.push_back(std::move(c));
+            continue;
+        }
+        const std::string references = Lower(Trim(parts[0]));
+        for (std::string_view r : SplitDropEmpty(references, ","))
+            c.references.push_back(ColumnReference{std::string(r), r.size() <= 2});
+        const std::string_view value = Trim(parts[1]);
+        c.value = options.keepValueCase ? std::string(value) : Lower(value);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,21 @@
+#pragma once
+// The program's Metaphone, one byte taken as one letter: a text of exactly one byte after trimming
+// codes to the whole text upper-cased (' x ' -> " X "); otherwise the upper-cased text, its start
+// adjusted (KN, GN, PN, AE, WR drop their first letter, WH becomes W, X becomes S), is coded
+// letter by letter to at most `codeLength` characters, never padded.
+//
+//   MetaphoneCode("Thompson", 9)  // "0MPSN" ("0" stands for TH)
+//   MetaphoneCode("Knight", 9)    // "NT"
+//   MetaphoneCode(" knight", 9)   // "KNT": a leading blank keeps the start rules from applying
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+std::string MetaphoneCode(std::string_view text, int codeLength);
+
+// The same code written into `out` (cleared first); `work` is scratch space. Both keep their
+// capacity, so coding many texts allocates nothing once they have grown.
+void MetaphoneCodeInto(std::string_view text, int codeLength, std::string& work, std::string& out);
+
+}  // namespace vantrel

@@ -1,0 +1,42 @@
+#pragma once
+// What the two phonetic codes share: their notion of blanks, and the bytes of a text upper-cased
+// (UTF-8, one code point at a time, invalid bytes unchanged) without building it when it is
+// plain ASCII.
+#include <string>
+#include <string_view>
+
+#include "base/Utf8Case.h"
+
+namespace vantrel::phonetic {
+
+inline bool IsBlankByte(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+inline std::string_view TrimBlanks(std::string_view t) {
+    while (!t.empty() && IsBlankByte(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
+    while (!t.empty() && IsBlankByte(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
+    return t;
+}
+
+inline bool IsAscii(std::string_view t) {
+    for (char c : t)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// `text` upper-cased: a view of `text` itself when nothing changes would be wrong for lower-case
+// letters, so ASCII goes through `scratch` too; the case tables are consulted only when a byte
+// of 128 or above is present.
+inline std::string_view UpperCased(std::string_view text, std::string& scratch) {
+    scratch.clear();
+    if (IsAscii(text)) {
+        scratch.resize(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) scratch[i] = UpperAscii(text[i]);
+    } else {
+        AppendUpperUtf8(text, scratch);
+    }
+    return scratch;
+}
+
+}  // namespace vantrel::phonetic

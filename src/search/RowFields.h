@@ -1,0 +1,48 @@
+#pragma once
+// The fields of one row, split only as far as someone asks, as views that stay valid until the
+// next Reset. The fields are exactly those SplitCsv gives (unwrapped quotes, halved doubled
+// quotes, zero bytes dropped); most fields are plain slices of the row, and only those with a
+// quote or a zero byte are rebuilt, in a buffer kept from row to row.
+//
+//   RowFields fields;
+//   fields.Reset(row, ',');
+//   if (fields.Has(3)) Use(fields[3]);   // splits fields 0..3 and no further
+//   for (std::size_t k = 0; k < fields.SplitAll(); ++k) Use(fields[k]);
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantrel {
+
+class RowFields {
+public:
+    // A separator code matches a byte only when it lies in 0..127, as in SplitCsv.
+    void Reset(std::string_view row, int separator);
+
+    // Whether the row has a field k (splitting up to it when needed).
+    bool Has(std::size_t k) {
+        while (fields_.size() <= k && !done_) SplitNext();
+        return k < fields_.size();
+    }
+    std::string_view operator[](std::size_t k) const { return fields_[k]; }
+    // Splits the rest; returns the number of fields.
+    std::size_t SplitAll() {
+        while (!done_) SplitNext();
+        return fields_.size();
+    }
+
+private:
+    void SplitNext();
+
+    std::string_view row_;
+    std::size_t pos_ = 0;
+    bool done_ = true;
+    int separator_ = -1;
+    std::array<bool, 256> special_{};
+    std::vector<std::string_view> fields_;
+    std::string rebuilt_;
+};
+
+}  // namespace vantrel

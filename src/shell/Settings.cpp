@@ -1,0 +1,94 @@
+#include "shell/Settings.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+
+#include "base/Trim.h"
+
+namespace vantrel {
+
+namespace {
+
+bool IsKeyStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == '$'; }
+bool IsKeyChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$'; }
+
+void ParseLine(std::string_view line, std::map<std::string, std::string>& out) {
+    size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size() || !IsKeyStart(static_cast<unsigned char>(line[i]))) return;
+    size_t keyStart = i;
+    while (i < line.size() && IsKeyChar(static_cast<unsigned char>(line[i]))) ++i;
+    std::string_view key = line.substr(keyStart, i - keyStart);
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size() || line[i] != '=') return;
+    out[std::string(key)] = Trim(line.substr(i + 1));
+}
+
+}  // namespace
+
+std::map<std::string, std::string> ParseIni(std::string_view text) {
+    std::map<std::string, std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        ParseLine(text.substr(start, end - start), out);
+        start = end + 1;
+    }
+    return out;
+}
+
+int ReadIniInt(std::string_view v) {
+    size_t i = 0;
+    while (i < v.size() && static_cast<unsigned char>(v[i]) >= 1 && static_cast<unsigned char>(v[i]) <= 32) ++i;
+    bool negative = false;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) {
+        negative = v[i] == '-';
+        ++i;
+    }
+    if (i >= v.size() || !std::isdigit(static_cast<unsigned char>(v[i]))) return kNoNumber;
+    int64_t n = 0;
+    while (i < v.size() && std::isdigit(static_cast<unsigned char>(v[i]))) {
+        if (n <= INT32_MAX) n = n * 10 + (v[i] - '0');
+        ++i;
+    }
+    if (negative) n = -n;
+    if (n > INT32_MAX) return INT32_MAX;
+    if (n < INT32_MIN) return INT32_MIN;
+    return static_cast<int>(n);
+}
+
+Settings SettingsFromIni(std::string_view text, const Settings& defaults) {
+    const auto map = ParseIni(text);
+    auto get = [&](const char* key, int def) {
+        auto it = map.find(key);
+        return it == map.end() ? def : ReadIniInt(it->second);
+    };
+    Settings s;
+    s.usesystemcharset = get("USESYSTEMCHARSET", defaults.usesystemcharset ? 1 : 0) != 0;
+    s.maxdepth = get("MAXDEPTH", defaults.maxdepth);
+    s.maxfiles = get("MAXFILES", defaults.maxfiles);
+    s.maxfolders = get("MAXFOLDERS", defaults.maxfolders);
+    s.maxresults = get("MAXRESULTS", defaults.maxresults);
+    s.codelength = get("CODELENGTH", defaults.codelength);
+    s.customseparator = get("SEPARATOR", defaults.customseparator);
+    s.spacereplace = get("SPACE_REPLACE", defaults.spacereplace);
+    s.filesplitnum = get("FILE_SPLIT_NUM", defaults.filesplitnum);
+    return s;
+}
+
+Settings ReadSettingsFile(const std::string& path, const Settings& defaults) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return defaults;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return defaults;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return defaults;
+    return SettingsFromIni(text, defaults);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,42 @@
+#pragma once
+// The settings file "vantrel.ini": KEY=value lines read once at start, never written.
+// Keys are names of letters, digits, "_" and "$" not beginning with a digit, compared exactly;
+// other lines (comments, blank lines, unknown keys) are ignored. Values are read as integers
+// the forgiving way the file has always been read: leading blanks and control codes skipped, an
+// optional sign, the digits up to the first non-digit; no digit at all reads as INT32_MIN.
+#include <climits>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+struct Settings {
+    bool usesystemcharset = false;
+    int maxdepth = 20;
+    int maxfiles = 20000;
+    int maxfolders = 20000;
+    int maxresults = 320000;
+    int codelength = 9;
+    int customseparator = 0;
+    int spacereplace = 0;
+    int filesplitnum = 2;
+    bool operator==(const Settings&) const = default;
+};
+
+inline constexpr int kNoNumber = INT_MIN;
+
+// Key to value (trimmed) for every line of the KEY=value form. When a key appears twice the
+// last line counts.
+std::map<std::string, std::string> ParseIni(std::string_view text);
+
+// An integer value as described above. Digits beyond the range of a 32-bit integer saturate.
+int ReadIniInt(std::string_view value);
+
+// The settings from the text of a settings file; keys it does not set keep `defaults`.
+Settings SettingsFromIni(std::string_view text, const Settings& defaults = Settings{});
+
+// Reads the file at `path`; a missing or unreadable file gives `defaults`.
+Settings ReadSettingsFile(const std::string& path, const Settings& defaults = Settings{});
+
+}  // namespace vantrel

@@ -1,0 +1,25 @@
+#pragma once
+// The program's own files beside its executable, made at every start.
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+// The folder of the running executable (from /proc/self/exe), without a trailing "/".
+std::string ExecutableFolder();
+
+// The user's home folder: $HOME, else the password database.
+std::string HomeFolder();
+
+// Makes `path` with mode 0755 (whatever the umask) when it is not a folder yet. True when the
+// folder exists afterwards.
+bool EnsureFolder(const std::string& path);
+
+// Writes "xdg": the desktop's name (XDG_CURRENT_DESKTOP; empty when unset) and a line feed.
+// The desktop entry reads it later. True when the whole file was written.
+bool WriteXdgFile(const std::string& path, std::string_view desktop);
+
+// "MINT19:64:" followed by the version with "." and "-" removed, read as a decimal number.
+std::string MakeBuildTag(std::string_view version);
+
+}  // namespace vantrel

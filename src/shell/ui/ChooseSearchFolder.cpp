@@ -1,0 +1,23 @@
+// The folder button and the File menu's "Choose Search Folder".
+#include <sys/stat.h>
+#include <wx/textctrl.h>
+
+#include "shell/ui/WxText.h"
+#include "shell/ui/vantrel3.h"
+
+void vantrel3::ChooseSearchFolder() {
+    // While a search, a build or a split runs the folder it works on must stay put, and a build
+    // started from here would run inside the other operation.
+    if (OperationRunning()) return;
+
+    struct stat st;
+    const bool startThere = !lastfolder.empty() && ::stat(lastfolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    std::optional<std::string> chosen = dialogs().ChooseFolder("Select Top Search Folder", startThere ? lastfolder : "");
+    if (!chosen) return;
+
+    lastfolder = *chosen;
+    basepathedit->ChangeValue(vantrel::ToWx(*chosen));
+    // Even the same folder again: its files may have changed since the last build.
+    folderchanged = true;
+    if (messages().Question("Update Index?")) BuildIndex();
+}

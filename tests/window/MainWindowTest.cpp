@@ -1,0 +1,221 @@
+#include <sys/stat.h>
+#include <wx/gauge.h>
+#include <wx/grid.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
+
+#include "WindowFixture.h"
+#include "shell/WindowState.h"
+#include "shell/ui/ReminderPanel.h"
+
+using namespace vantrel;
+using namespace vantrel::testing;
+
+namespace {
+
+std::string Text(const wxString& s) { return std::string(s.utf8_str()); }
+
+}  // namespace
+
+TEST_F(WindowTest, FirstStartMakesItsFilesAndShowsTheStartingValues) {
+    setenv("XDG_CURRENT_DESKTOP", "TestDesk", 1);
+    vantrel3& w = OpenWindow();
+
+    struct stat st;
+    ASSERT_EQ(::stat(PathOf("include").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    EXPECT_EQ(ReadFile("include/xdg"), "TestDesk\n");
+    EXPECT_TRUE(messages.log.empty());
+
+    EXPECT_EQ(Text(w.searchtypedroplist->GetStringSelection()), "FullText");
+    EXPECT_EQ(Text(w.lookupdroplist->GetStringSelection()), "Contains");
+    EXPECT_EQ(Text(w.finddroplist->GetStringSelection()), "Match ANY");
+    EXPECT_EQ(w.lookupdroplist->GetCount(), 7u);
+    EXPECT_EQ(w.reminders, 1);
+    EXPECT_EQ(w.filesplitnum, 2);
+    EXPECT_EQ(w.maxresults, 320000);
+    EXPECT_EQ(Text(w.indexinfolabel->GetLabel()), "");
+    EXPECT_EQ(Text(w.GetTitle()), "Vantrel 3.5.2");
+    EXPECT_EQ(w.buildtag, "MINT19:64:352");
+    EXPECT_EQ(w.cfgdir, exeDir + "/include");
+    EXPECT_EQ(w.cfgfile, exeDir + "/include/vantrel.cfg");
+    EXPECT_EQ(w.dbfile, exeDir + "/include/csvindex.db");
+
+    EXPECT_TRUE(w.searchbutton->IsShown());
+    EXPECT_FALSE(w.stopbutton->IsShown());
+    EXPECT_FALSE(w.prgress->IsShown());
+    EXPECT_FALSE(w.reminderpanel->IsShown());
+    EXPECT_EQ(w.grid->GetNumberCols(), 9);
+    EXPECT_EQ(Text(w.grid->GetColLabelValue(0)), "A");
+    EXPECT_EQ(Text(w.grid->GetColLabelValue(8)), "I");
+
+    // The five status-bar controls live in the status bar.
+    for (wxWindow* c : {static_cast<wxWindow*>(w.prgress), static_cast<wxWindow*>(w.prgress2),
+                        static_cast<wxWindow*>(w.prgress_label), static_cast<wxWindow*>(w.prgress_label2),
+                        static_cast<wxWindow*>(w.indexinfolabel)})
+        EXPECT_EQ(c->GetParent(), w.status) << Text(c->GetName());
+}
+
+TEST_F(WindowTest, XdgHoldsALineFeedAloneWithoutADesktop) {
+    unsetenv("XDG_CURRENT_DESKTOP");
+    OpenWindow();
+    EXPECT_EQ(ReadFile("include/xdg"), "\n");
+}
+
+TEST_F(WindowTest, CloseAndStartAgainRestoresTheState) {
+    {
+        vantrel3& w = OpenWindow();
+        w.SetSize(40, 30, 1000, 600);
+        Pump(50);
+        w.lastfolder = "/data/last";
+        w.basepathedit->ChangeValue(wxString::FromUTF8("/data/s\xc3\xb6k"));
+        w.reminders = 0;
+        w.searchtypedroplist->SetSelection(1);
+        w.indexedrecords = 5000000000LL;
+        w.lookupdroplist->SetSelection(2);
+        CloseWindow();
+    }
+    ASSERT_TRUE(Exists("include/vantrel.cfg"));
+    EXPECT_FALSE(Exists("include/vantrel.cfg.tmp"));
+    vantrel3& w = OpenWindow();
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(w.GetRect(), wxRect(40, 30, 1000, 600));
+    EXPECT_EQ(w.lastfolder, "/data/last");
+    EXPECT_EQ(Text(w.basepathedit->GetValue()), "/data/s\xc3\xb6k");
+    EXPECT_EQ(w.reminders, 0);
+    EXPECT_EQ(w.searchtypedroplist->GetSelection(), 1);
+    EXPECT_EQ(w.indexedrecords, 5000000000LL);
+    EXPECT_EQ(w.lookupdroplist->GetSelection(), 2);
+}
+
+TEST_F(WindowTest, SavedLookupTypeSixComesBackSelected) {
+    WindowState s;
+    s.placement.normal = s.placement.current = {0, 0, 900, 450};
+    s.lookuptype = 6;
+    WriteFile("include/vantrel.cfg", EncodeWindowState(s));
+    vantrel3& w = OpenWindow();
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(Text(w.lookupdroplist->GetStringSelection()), "Sqlite");
+}
+
+TEST_F(WindowTest, DamagedStateFileWarnsAndKeepsTheStartingValues) {
+    WindowState s;
+    s.placement.normal = s.placement.current = {10, 10, 900, 450};
+    s.lastfolder = "/x";
+    s.basepath = "/y";
+    s.reminders = 0;
+    s.searchtype = 1;
+    s.lookuptype = 4;
+    s.indexedrecords = 7;
+    std::string bytes = EncodeWindowState(s);
+    struct Damage {
+        const char* what;
+        std::string bytes;
+    };
+    std::string cut = bytes.substr(0, bytes.size() - 1);
+    std::string badLength = bytes;
+    badLength[bytes.size() - 4] ^= 1;
+    std::string badKey = bytes;
+    badKey[bytes.size() - 12] = 7;  // lookup type 7 does not exist
+    for (const Damage& d : {Damage{"cut short by one byte", cut}, Damage{"wrong length", badLength},
+                            Damage{"lookup key out of range", badKey}}) {
+        SCOPED_TRACE(d.what);
+        messages.log.clear();
+        WriteFile("include/vantrel.cfg", d.bytes);
+        vantrel3& w = OpenWindow();
+        ASSERT_EQ(messages.log.size(), 1u);
+        EXPECT_EQ(messages.log[0].kind, RecordingMessageSink::Kind::Warning);
+        EXPECT_EQ(messages.log[0].qtf, "Error loading configuration file!");
+        EXPECT_EQ(w.lastfolder, "");
+        EXPECT_EQ(Text(w.basepathedit->GetValue()), "");
+        EXPECT_EQ(w.reminders, 1);
+        EXPECT_EQ(w.searchtypedroplist->GetSelection(), 0);
+        EXPECT_EQ(w.lookupdroplist->GetSelection(), 0);
+        EXPECT_EQ(w.indexedrecords, 0);
+        CloseWindow();
+    }
+}
+
+TEST_F(WindowTest, SettingsFileReplacesTheDefaults) {
+    WriteFile("include/vantrel.ini", "MAXDEPTH = 5\r\nmaxfiles=3\nSEPARATOR=124\nUSESYSTEMCHARSET=\n");
+    vantrel3& w = OpenWindow();
+    EXPECT_EQ(w.maxdepth, 5);
+    EXPECT_EQ(w.maxfiles, 20000);
+    EXPECT_EQ(w.customseparator, 124);
+    EXPECT_TRUE(w.usesystemcharset);
+    EXPECT_EQ(w.codelength, 9);
+}
+
+TEST_F(WindowTest, ASecondOperationIsRefusedWhileOneRuns) {
+    vantrel3& w = OpenWindow();
+    {
+        auto op = w.BeginOperation();
+        ASSERT_TRUE(op);
+        EXPECT_TRUE(w.OperationRunning());
+        EXPECT_FALSE(w.BeginOperation());
+    }
+    EXPECT_FALSE(w.OperationRunning());
+    EXPECT_TRUE(w.BeginOperation());
+}
+
+// A long operation that processes events the way the search does; a close request arrives
+// in the middle of it.
+TEST_F(WindowTest, CloseDuringAnOperationStoresAtOnceAndClosesWhenItReturns) {
+    vantrel3& w = OpenWindow();
+    w.indexedrecords = 11;
+    bool aliveAfterClose = false;
+    bool storedAtOnce = false;
+    {
+        auto op = w.BeginOperation();
+        ASSERT_TRUE(op);
+        w.GetEventHandler()->QueueEvent(new wxCloseEvent(wxEVT_CLOSE_WINDOW, w.GetId()));
+        for (int i = 0; i < 20; ++i) w.host().ProcessEvents();
+        ASSERT_TRUE(w.CloseRequested());
+        storedAtOnce = Exists("include/vantrel.cfg");
+        // More events while the operation goes on: the window must stay.
+        Pump(30);
+        aliveAfterClose = window() != nullptr;
+        w.indexedrecords = 12;  // the operation's result
+    }
+    EXPECT_TRUE(storedAtOnce);
+    EXPECT_TRUE(aliveAfterClose);
+    for (int i = 0; i < 100 && !WindowGone(); ++i) Pump(5);
+    EXPECT_TRUE(WindowGone());
+    WindowState s;
+    ASSERT_EQ(LoadWindowStateFile(PathOf("include/vantrel.cfg"), s), StateLoad::Loaded);
+    EXPECT_EQ(s.indexedrecords, 12);
+}
+
+TEST_F(WindowTest, ButtonsActWhenTheMouseButtonGoesDown) {
+    vantrel3& w = OpenWindow();
+    w.Raise();
+    Pump(100);
+    int pushed = 0;
+    // A stand-in handler: the Clear Grid button calls ResetResultGrid, which another part
+    // defines; here we watch the event that triggers it.
+    w.clearbutton->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& e) {
+        ++pushed;
+        e.Skip();
+    });
+    wxUIActionSimulator sim;
+    wxPoint centre = w.clearbutton->GetScreenRect().GetPosition() + w.clearbutton->GetSize() / 2;
+    sim.MouseMove(centre);
+    Pump(50);
+    sim.MouseDown();
+    for (int i = 0; i < 100 && pushed == 0; ++i) Pump(5);
+    EXPECT_EQ(pushed, 1) << "the handler ran before the release";
+    sim.MouseUp();
+    Pump(50);
+    EXPECT_EQ(pushed, 1);
+}
+
+TEST_F(WindowTest, BasePathIgnoresTyping) {
+    vantrel3& w = OpenWindow();
+    EXPECT_FALSE(w.basepathedit->IsEditable());
+    EXPECT_TRUE(w.criteria->IsEditable());
+    EXPECT_FALSE(w.criteria->AcceptsFocusFromKeyboard());
+    EXPECT_FALSE(w.columndroplist->AcceptsFocusFromKeyboard());
+    EXPECT_TRUE(w.lookupdroplist->AcceptsFocusFromKeyboard());
+}
