@@ -1,6 +1,6 @@
 #include "search/CriteriaText.h"
 
-#include <glib.h>
+#include "base/Utf8Case.h"
 
 namespace vantrel {
 
@@ -53,35 +53,12 @@ bool NeedsCommaReminder(std::string_view crit) {
     return crit.find("//") == std::string_view::npos;
 }
 
-std::string LowerUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x80) {
-            out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : static_cast<char>(c));
-            ++p;
-            continue;
-        }
-        const gunichar u = g_utf8_get_char_validated(p, end - p);
-        if (u == static_cast<gunichar>(-1) || u == static_cast<gunichar>(-2)) {
-            out.push_back(static_cast<char>(c));
-            ++p;
-            continue;
-        }
-        const char* next = g_utf8_next_char(p);
-        char buf[6];
-        const gint n = g_unichar_to_utf8(g_unichar_tolower(u), buf);
-        out.append(buf, n);
-        p = next;
-    }
-    return out;
-}
-
 std::vector<std::string> BuildCriteriaList(std::string_view crit, int lookuptype) {
-    const std::string text = lookuptype == kRegex && crit != "*" ? std::string(crit) : LowerUtf8(crit);
+    std::string text;
+    if (lookuptype == kRegex && crit != "*")
+        text = crit;
+    else
+        AppendLowerUtf8(crit, text);
     std::vector<std::string> list;
     std::string_view rest = text;
     for (;;) {

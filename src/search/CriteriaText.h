@@ -40,7 +40,4 @@ bool NeedsCommaReminder(std::string_view crit);
 // lower-cased (UTF-8, every capital) except for regular expressions, which keep their case.
 std::vector<std::string> BuildCriteriaList(std::string_view crit, int lookuptype);
 
-// Lower case of UTF-8 text, one code point at a time; bytes that are not valid UTF-8 stay.
-std::string LowerUtf8(std::string_view text);
-
 }  // namespace vantrel

@@ -39,7 +39,8 @@ bool HasCsvExtension(std::string_view path) {
     const std::string_view name = FileName(path);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return false;
-    return LowerUtf8(name.substr(dot)) == ".csv";
+    const std::string_view ext = name.substr(dot);
+    return ext.size() == 4 && (ext[1] | 0x20) == 'c' && (ext[2] | 0x20) == 's' && (ext[3] | 0x20) == 'v';
 }
 
 // The name without folder and extension.
