@@ -1,5 +1,8 @@
 #include <sys/stat.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/gauge.h>
+#include <wx/image.h>
 #include <wx/grid.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -218,4 +221,64 @@ TEST_F(WindowTest, BasePathIgnoresTyping) {
     EXPECT_FALSE(w.criteria->AcceptsFocusFromKeyboard());
     EXPECT_FALSE(w.columndroplist->AcceptsFocusFromKeyboard());
     EXPECT_TRUE(w.lookupdroplist->AcceptsFocusFromKeyboard());
+}
+
+// The folder button's handler asks the chooser, so each push shows up as a request.
+TEST_F(WindowTest, ButtonsActOnMouseDownSpaceAndEnterButNotOnRelease) {
+    vantrel3& w = OpenWindow();
+    auto requests = [&] { return dialogs.requests.size(); };
+    PressButton(w.choosepathbutton);
+    EXPECT_EQ(requests(), 1u);
+
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetEventObject(w.choosepathbutton);
+    w.choosepathbutton->GetEventHandler()->ProcessEvent(up);
+    EXPECT_EQ(requests(), 1u);
+
+    for (int key : {WXK_SPACE, WXK_RETURN, WXK_NUMPAD_ENTER}) {
+        wxKeyEvent down(wxEVT_KEY_DOWN);
+        down.m_keyCode = key;
+        down.SetEventObject(w.choosepathbutton);
+        w.choosepathbutton->GetEventHandler()->ProcessEvent(down);
+    }
+    EXPECT_EQ(requests(), 4u);
+    wxKeyEvent other(wxEVT_KEY_DOWN);
+    other.m_keyCode = 'A';
+    other.SetEventObject(w.choosepathbutton);
+    w.choosepathbutton->GetEventHandler()->ProcessEvent(other);
+    EXPECT_EQ(requests(), 4u);
+}
+
+TEST_F(WindowTest, AVanishedSearchFolderLeavesTheColumnListEmptyWithoutAMessage) {
+    WindowState s;
+    s.placement.normal = s.placement.current = {0, 0, 980, 430};
+    s.basepath = exeDir + "/gone";
+    WriteFile("include/vantrel.cfg", EncodeWindowState(s));
+    vantrel3& w = OpenWindow();
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(Text(w.basepathedit->GetValue()), exeDir + "/gone");
+    EXPECT_EQ(w.columndroplist->GetCount(), 0u);
+}
+
+TEST_F(WindowTest, ProgressLabelsKeepTheirColourWhenDisabled) {
+    vantrel3& w = OpenWindow();
+    w.prgress_label->Show();
+    w.host().SetLabel(Control::prgress_label, "records 888888");
+    w.host().Enable(Control::prgress_label, false);
+    Pump(150);
+    EXPECT_FALSE(w.prgress_label->IsEnabled());
+    // Count the navy pixels of the label on the screen: greyed-out text would have none.
+    const wxRect r = w.prgress_label->GetScreenRect();
+    wxScreenDC screen;
+    wxBitmap bmp(r.width, r.height);
+    {
+        wxMemoryDC mem(bmp);
+        mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+    }
+    const wxImage img = bmp.ConvertToImage();
+    int navy = 0;
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x)
+            if (img.GetBlue(x, y) > 90 && img.GetRed(x, y) < 70 && img.GetGreen(x, y) < 70) ++navy;
+    EXPECT_GT(navy, 10);
 }

@@ -243,10 +243,11 @@ void vantrel3::InitLayout() {
                 else w = new NoTabStop<wxTextCtrl>(body, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, style);
                 break;
             }
-            case ControlKind::Label:
-                w = new wxStaticText(body, wxID_ANY, text, wxDefaultPosition, wxDefaultSize,
-                                     wxST_NO_AUTORESIZE | (it.centred ? wxALIGN_CENTRE_HORIZONTAL : wxALIGN_LEFT));
+            case ControlKind::Label: {
+                const long style = wxST_NO_AUTORESIZE | (it.centred ? wxALIGN_CENTRE_HORIZONTAL : wxALIGN_LEFT);
+                w = new wxStaticText(body, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, style);
                 break;
+            }
             case ControlKind::Button:
                 w = new wxButton(body, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
                 break;
@@ -265,7 +266,7 @@ void vantrel3::InitLayout() {
             w->SetFont(f);
         }
         if (it.textColor >= 0) {
-            // The same colour when disabled: labels keep their foreground colour on GTK.
+            // wx gives the colour to every state of the widget, the disabled one included.
             w->SetForegroundColour(wxColour((it.textColor >> 16) & 0xFF, (it.textColor >> 8) & 0xFF, it.textColor & 0xFF));
         }
     }
