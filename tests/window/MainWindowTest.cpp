@@ -10,6 +10,7 @@
 
 #include "WindowFixture.h"
 #include "shell/WindowState.h"
+#include "shell/ui/Images.h"
 #include "shell/ui/ReminderPanel.h"
 
 using namespace vantrel;
@@ -281,4 +282,31 @@ TEST_F(WindowTest, ProgressLabelsKeepTheirColourWhenDisabled) {
         for (int x = 0; x < img.GetWidth(); ++x)
             if (img.GetBlue(x, y) > 90 && img.GetRed(x, y) < 70 && img.GetGreen(x, y) < 70) ++navy;
     EXPECT_GT(navy, 10);
+}
+
+TEST_F(WindowTest, IconsAndTheImageList) {
+    vantrel3& w = OpenWindow();
+    const wxIconBundle icons = w.GetIcons();
+    EXPECT_EQ(icons.GetIconCount(), 2u);
+    EXPECT_TRUE(icons.GetIcon(wxSize(32, 32), wxIconBundle::FALLBACK_NONE).IsOk());
+    EXPECT_TRUE(icons.GetIcon(wxSize(64, 64), wxIconBundle::FALLBACK_NONE).IsOk());
+
+    const struct {
+        const char* name;
+        int size;
+    } table[] = {{"folder", 24}, {"vantrel64", 64}, {"vantrel", 32}, {"filesave_2", 22}, {"filesave_3", 22}};
+    for (int i = 0; i < kImageCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ImageName(i), table[i].name);
+        const wxBitmap& b = GetImage(i);
+        ASSERT_TRUE(b.IsOk());
+        EXPECT_EQ(b.GetSize(), wxSize(table[i].size, table[i].size));
+        // Drawn, not blank: a good part of it is opaque.
+        const wxImage img = b.ConvertToImage();
+        int opaque = 0;
+        for (int y = 0; y < img.GetHeight(); ++y)
+            for (int x = 0; x < img.GetWidth(); ++x) opaque += !img.HasAlpha() || img.GetAlpha(x, y) > 128;
+        EXPECT_GT(opaque, table[i].size * table[i].size / 3);
+    }
+    EXPECT_FALSE(GetImage(kImageCount).IsOk());
 }
