@@ -192,27 +192,30 @@ TEST_F(WindowTest, CloseDuringAnOperationStoresAtOnceAndClosesWhenItReturns) {
     EXPECT_EQ(s.indexedrecords, 12);
 }
 
+// A real click through the X server: the folder button's handler asks the chooser while the
+// mouse button is still down.
 TEST_F(WindowTest, ButtonsActWhenTheMouseButtonGoesDown) {
     vantrel3& w = OpenWindow();
     w.Raise();
     Pump(100);
-    int pushed = 0;
-    // A stand-in handler: the Clear Grid button calls ResetResultGrid, which another part
-    // defines; here we watch the event that triggers it.
-    w.clearbutton->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& e) {
-        ++pushed;
-        e.Skip();
-    });
+    auto requests = [&] { return dialogs.requests.size(); };
     wxUIActionSimulator sim;
-    wxPoint centre = w.clearbutton->GetScreenRect().GetPosition() + w.clearbutton->GetSize() / 2;
-    sim.MouseMove(centre);
+    sim.MouseMove(w.choosepathbutton->GetScreenRect().GetPosition() + w.choosepathbutton->GetSize() / 2);
     Pump(50);
     sim.MouseDown();
-    for (int i = 0; i < 100 && pushed == 0; ++i) Pump(5);
-    EXPECT_EQ(pushed, 1) << "the handler ran before the release";
+    for (int i = 0; i < 200 && requests() == 0; ++i) Pump(5);
+    EXPECT_EQ(requests(), 1u) << "the handler ran before the release";
     sim.MouseUp();
-    Pump(50);
-    EXPECT_EQ(pushed, 1);
+    Pump(100);
+    EXPECT_EQ(requests(), 1u);
+    // A double click is two pushes. Wait past the double-click time first, or the click above
+    // and this one would make a triple click.
+    wxMilliSleep(1000);
+    Pump(10);
+    sim.MouseDblClick();
+    for (int i = 0; i < 200 && requests() < 3; ++i) Pump(5);
+    Pump(100);
+    EXPECT_EQ(requests(), 3u);
 }
 
 TEST_F(WindowTest, BasePathIgnoresTyping) {

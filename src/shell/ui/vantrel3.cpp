@@ -385,9 +385,11 @@ void vantrel3::PlaceStatusBarControls() {
 
 void vantrel3::BindPush(wxButton* button, std::function<void()> handler) {
     // Buttons act when pushed down, not on release: the mouse button going down on them, or
-    // Space or Enter going down while they have the focus.
+    // Space or Enter going down while they have the focus. Each press of a double click is a
+    // push of its own: GTK reports both presses, then the double click, which is swallowed so
+    // that GTK does not turn it into a click on release.
     button->Bind(wxEVT_LEFT_DOWN, [handler](wxMouseEvent&) { handler(); });
-    button->Bind(wxEVT_LEFT_DCLICK, [handler](wxMouseEvent&) { handler(); });
+    button->Bind(wxEVT_LEFT_DCLICK, [](wxMouseEvent&) {});
     button->Bind(wxEVT_KEY_DOWN, [handler](wxKeyEvent& e) {
         const int k = e.GetKeyCode();
         if (k == WXK_SPACE || k == WXK_RETURN || k == WXK_NUMPAD_ENTER) handler();
