@@ -12,6 +12,7 @@
 #include "shell/WindowState.h"
 #include "shell/ui/Images.h"
 #include "shell/ui/ReminderPanel.h"
+#include "shell/ui/WxText.h"
 
 using namespace vantrel;
 using namespace vantrel::testing;
@@ -312,4 +313,14 @@ TEST_F(WindowTest, IconsAndTheImageList) {
         EXPECT_GT(opaque, table[i].size * table[i].size / 3);
     }
     EXPECT_FALSE(GetImage(kImageCount).IsOk());
+}
+
+TEST_F(WindowTest, HostLabelsShowTheirTextAsItIs) {
+    vantrel3& w = OpenWindow();
+    w.host().SetLabel(Control::indexinfolabel, "Indexed: a&b [* c]");
+    EXPECT_EQ(Text(w.indexinfolabel->GetLabelText()), "Indexed: a&b [* c]");
+    w.host().SetStatus("50% & done");
+    EXPECT_EQ(Text(w.status->GetStatusText()), "50% & done");
+    w.host().SetLabel(Control::prgress_label, std::string("bad \xff byte"));
+    EXPECT_EQ(FromWx(w.prgress_label->GetLabelText()), "bad \xff byte");
 }
