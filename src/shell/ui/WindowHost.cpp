@@ -10,6 +10,7 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include "shell/ui/ReminderPanel.h"
 #include "shell/ui/WxText.h"
 #include "shell/ui/vantrel3.h"
 
@@ -47,6 +48,7 @@ wxWindow* WindowHost::Widget(Control c) const {
         case Control::finddroplist: return w.finddroplist;
         case Control::columndroplist: return w.columndroplist;
         case Control::grid: return w.grid;
+        case Control::reminderpanel: return w.reminderpanel;
         case Control::menu: return nullptr;
     }
     return nullptr;
