@@ -109,6 +109,9 @@ struct RowMatcher::Impl {
         std::string metaphone;
         std::unique_ptr<pcre2_code, CodeDeleter> pattern;
         bool jit = false;
+        // The value holds neither a quote nor a zero byte, so a field can only hold it when the
+        // lower-cased row does: splitting removes nothing else from between a field's bytes.
+        bool rowMustHoldValue = false;
     };
 
     Kind kind = Kind::Contains;
@@ -129,6 +132,7 @@ struct RowMatcher::Impl {
     RowFields fields;
     bool fieldsReady = false;
     int rowValidUtf8 = -1;  // unknown
+    int rowHasZero = -1;    // unknown
     std::string work;
     std::string code;
 
@@ -207,6 +211,14 @@ struct RowMatcher::Impl {
         return fields;
     }
 
+    // Whether some field could hold the test's value; a cheap search of the whole lower-cased
+    // row saves splitting it for the many rows that cannot match.
+    bool FieldsMayHold(const Test& t) {
+        if (!t.rowMustHoldValue) return true;
+        if (rowHasZero < 0) rowHasZero = std::memchr(row.data(), 0, row.size()) != nullptr ? 1 : 0;
+        return rowHasZero == 1 || Contains(Lowered(), t.value);
+    }
+
     bool RowIsValidUtf8() {
         if (rowValidUtf8 < 0) rowValidUtf8 = IsValidUtf8(row) ? 1 : 0;
         return rowValidUtf8 == 1;
@@ -271,6 +283,7 @@ struct RowMatcher::Impl {
 
     bool Evaluate(const Test& t, bool any) {
         if (!Runs(t, any)) return false;
+        if (!FieldsMayHold(t)) return false;
         if (t.wholeRow) {
             if (kind == Kind::Contains) return Contains(Lowered(), t.value);
             if (kind == Kind::Regex) return Search(t, row, RowIsValidUtf8());
@@ -330,6 +343,10 @@ void RowMatcher::SetCriteria(int lookuptype, const std::vector<std::string>& cri
                 if (plain) t.letterFields[1].push_back(field);
             }
         }
+        t.rowMustHoldValue =
+            (m.kind == Kind::Contains || m.kind == Kind::StartsWith || m.kind == Kind::Exact) &&
+            !t.value.empty() && t.value.find('"') == std::string::npos &&
+            t.value.find('\0') == std::string::npos;
         switch (m.kind) {
         case Kind::Soundex:
             t.soundex = MakeSoundexKey(t.value, codelength);
@@ -380,6 +397,7 @@ bool RowMatcher::Matches(std::string_view row) {
     m.loweredReady = false;
     m.fieldsReady = false;
     m.rowValidUtf8 = -1;
+    m.rowHasZero = -1;
     const bool any = m.matchType == 0;
     for (const Impl::Test& t : m.tests) {
         const bool ok = m.Evaluate(t, any);
