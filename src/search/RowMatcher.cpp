@@ -239,8 +239,9 @@ struct RowMatcher::Impl {
         case Kind::Soundex:
             return SoundexCodeContains(field, t.soundex, codeLength);
         case Kind::Metaphone:
+            // Codes are a few characters long: a plain search beats memmem's set-up.
             MetaphoneCodeInto(field, codeLength, work, code);
-            return Contains(code, t.metaphone);
+            return std::string_view(code).find(t.metaphone) != std::string_view::npos;
         case Kind::Regex:
             // Fields of valid UTF-8 split at an ASCII separator are valid UTF-8 themselves.
             return Search(t, field, separator >= 0 && separator < 128 && RowIsValidUtf8());

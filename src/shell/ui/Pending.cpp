@@ -4,12 +4,6 @@
 
 #include "shell/ui/vantrel3.h"
 
-// built by the search branch
-void vantrel3::RunSearch() {}
-
-// built by the search branch
-void vantrel3::CancelSearch() {}
-
 // built by the csv branch
 void vantrel3::BuildColumnLetters() {}
 

@@ -214,6 +214,7 @@ public:
 private:
     void BindPush(wxButton* button, std::function<void()> handler);
     void PlaceStatusBarControls();
+    void FitToLayoutSize();
     void OnClose(wxCloseEvent& event);
     void FinishDeferredClose();
 
