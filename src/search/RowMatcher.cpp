@@ -19,9 +19,10 @@ namespace vantrel {
 namespace {
 
 // A pattern that backtracks without end ('(a+)+$' on a long run of a's) must give up: after this
-// many steps, or this deep, the test fails and the search goes on with the next row.
+// many steps, or this deep, the test fails and the search goes on with the next row. The steps
+// cost a few milliseconds; the depth still lets '(a|b)*c' through a field of 300000 characters.
 constexpr uint32_t kMatchLimit = 1000000;
-constexpr uint32_t kDepthLimit = 100000;
+constexpr uint32_t kDepthLimit = 10000000;
 
 enum class Kind { Contains, StartsWith, Exact, Soundex, Metaphone, Regex };
 
@@ -140,7 +141,7 @@ struct RowMatcher::Impl {
         matchContext = pcre2_match_context_create(nullptr);
         pcre2_set_match_limit(matchContext, kMatchLimit);
         pcre2_set_depth_limit(matchContext, kDepthLimit);
-        jitStack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
+        jitStack = pcre2_jit_stack_create(32 * 1024, 4 * 1024 * 1024, nullptr);
         if (jitStack) pcre2_jit_stack_assign(matchContext, nullptr, jitStack);
     }
     ~Impl() {
@@ -219,11 +220,13 @@ struct RowMatcher::Impl {
             const int rc = pcre2_jit_match(t.pattern.get(), s, subject.size(), 0, 0, matchData,
                                            matchContext);
             if (rc >= 0) return true;
-            if (rc == PCRE2_ERROR_NOMATCH) return false;
-            // The JIT ran out of its stack or its limit: the interpreter decides.
+            // Only a JIT stack too small for a long subject leaves the answer open; the
+            // interpreter keeps its frames on the heap and decides. Any other failure, the match
+            // limit above all, is no match.
+            if (rc != PCRE2_ERROR_JIT_STACKLIMIT) return false;
         }
-        return pcre2_match(t.pattern.get(), s, subject.size(), 0, PCRE2_NO_UTF_CHECK, matchData,
-                           matchContext) >= 0;
+        return pcre2_match(t.pattern.get(), s, subject.size(), 0,
+                           PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT, matchData, matchContext) >= 0;
     }
 
     // One field test of the lookup type; `field` is split from the lower-cased row (the row
