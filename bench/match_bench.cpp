@@ -184,8 +184,10 @@ int main(int argc, char** argv) {
             allMet = allMet && met;
             goal = (met ? "met (> " : "MISSED (> ") + std::to_string(static_cast<int>(r.minimumMBs)) + " MB/s)";
         }
-        std::printf("%-24s %-14s %8.3f %9.0f %9ld %10.2f  %s\n", r.name, r.criterion, res.seconds, mbs,
-                    res.hits, ratio, goal.c_str());
+        char times[32] = "-";
+        if (r.grep) std::snprintf(times, sizeof times, "%.2f", ratio);
+        std::printf("%-24s %-14s %8.3f %9.0f %9ld %10s  %s\n", r.name, r.criterion, res.seconds, mbs,
+                    res.hits, times, goal.c_str());
     }
     std::printf("\nwhole-row Contains found %s grep -i -F's count; whole-row Regex found %s grep -P's\n",
                 TimeMatcher(d, 0, "smith").hits == grepF.hits ? "exactly" : "NOT",
