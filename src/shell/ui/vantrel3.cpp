@@ -72,7 +72,7 @@ vantrel3::vantrel3(const vantrel3Options& options)
     : wxFrame(nullptr, wxID_ANY, wxString(), wxPoint(0, 0), wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER),
       options_(options) {
-    vantrel::UseCompactControls();
+    vantrel::UseCompactControls(this);
     host_ = std::make_unique<vantrel::WindowHost>(*this);
     if (!options_.messages) ownMessages_ = std::make_unique<vantrel::WxMessageSink>(this);
     if (!options_.dialogs) ownDialogs_ = std::make_unique<vantrel::WxDialogs>(this);
