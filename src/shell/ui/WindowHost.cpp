@@ -59,11 +59,12 @@ void WindowHost::SetProgress(Control bar, int64_t value, int64_t total) {
 }
 
 void WindowHost::SetLabel(Control label, const std::string& text) {
+    // SetLabelText: the text is data, so an "&" in it is shown, not taken for a mnemonic.
     if (auto* st = dynamic_cast<wxStaticText*>(Widget(label))) {
-        wxString t = ToWx(text);
-        if (st->GetLabel() != t) st->SetLabel(t);
+        const wxString t = ToWx(text);
+        if (st->GetLabelText() != t) st->SetLabelText(t);
     } else if (auto* b = dynamic_cast<wxButton*>(Widget(label))) {
-        b->SetLabel(ToWx(text));
+        b->SetLabelText(ToWx(text));
     }
 }
 

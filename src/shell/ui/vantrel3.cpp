@@ -243,10 +243,11 @@ void vantrel3::InitLayout() {
                 else w = new NoTabStop<wxTextCtrl>(body, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, style);
                 break;
             }
-            case ControlKind::Label:
-                w = new wxStaticText(body, wxID_ANY, text, wxDefaultPosition, wxDefaultSize,
-                                     wxST_NO_AUTORESIZE | (it.centred ? wxALIGN_CENTRE_HORIZONTAL : wxALIGN_LEFT));
+            case ControlKind::Label: {
+                const long style = wxST_NO_AUTORESIZE | (it.centred ? wxALIGN_CENTRE_HORIZONTAL : wxALIGN_LEFT);
+                w = new wxStaticText(body, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, style);
                 break;
+            }
             case ControlKind::Button:
                 w = new wxButton(body, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
                 break;
@@ -265,7 +266,7 @@ void vantrel3::InitLayout() {
             w->SetFont(f);
         }
         if (it.textColor >= 0) {
-            // The same colour when disabled: labels keep their foreground colour on GTK.
+            // wx gives the colour to every state of the widget, the disabled one included.
             w->SetForegroundColour(wxColour((it.textColor >> 16) & 0xFF, (it.textColor >> 8) & 0xFF, it.textColor & 0xFF));
         }
     }
@@ -384,9 +385,11 @@ void vantrel3::PlaceStatusBarControls() {
 
 void vantrel3::BindPush(wxButton* button, std::function<void()> handler) {
     // Buttons act when pushed down, not on release: the mouse button going down on them, or
-    // Space or Enter going down while they have the focus.
+    // Space or Enter going down while they have the focus. Each press of a double click is a
+    // push of its own: GTK reports both presses, then the double click, which is swallowed so
+    // that GTK does not turn it into a click on release.
     button->Bind(wxEVT_LEFT_DOWN, [handler](wxMouseEvent&) { handler(); });
-    button->Bind(wxEVT_LEFT_DCLICK, [handler](wxMouseEvent&) { handler(); });
+    button->Bind(wxEVT_LEFT_DCLICK, [](wxMouseEvent&) {});
     button->Bind(wxEVT_KEY_DOWN, [handler](wxKeyEvent& e) {
         const int k = e.GetKeyCode();
         if (k == WXK_SPACE || k == WXK_RETURN || k == WXK_NUMPAD_ENTER) handler();
