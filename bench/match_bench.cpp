@@ -156,8 +156,11 @@ int main(int argc, char** argv) {
     const Run runs[] = {
         {"Contains, whole row", 0, "smith", &grepF, 3, 0},
         {"Contains, by column", 0, "e==smith", &grepF, 6, 0},
+        // A value found in every row, never in the column: every row is split and tested.
+        {"Contains, by column", 0, "e==example", &grepF, 6, 0},
         {"Starts With, whole row", 1, "smi", &grepF, 0, 0},
         {"Starts With, by column", 1, "e==smi", &grepF, 0, 0},
+        {"Starts With, whole row", 1, "example", &grepF, 0, 0},
         {"Exact Match, whole row", 2, "leeds", &grepF, 0, 0},
         {"Exact Match, by column", 2, "g==leeds", &grepF, 0, 0},
         {"Soundex, whole row", 3, "smith", nullptr, 0, 100},

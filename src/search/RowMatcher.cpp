@@ -343,8 +343,10 @@ void RowMatcher::SetCriteria(int lookuptype, const std::vector<std::string>& cri
                 if (plain) t.letterFields[1].push_back(field);
             }
         }
+        // (Whole-row "Contains" is that very search already.)
         t.rowMustHoldValue =
-            (m.kind == Kind::Contains || m.kind == Kind::StartsWith || m.kind == Kind::Exact) &&
+            ((m.kind == Kind::Contains && !t.wholeRow) || m.kind == Kind::StartsWith ||
+             m.kind == Kind::Exact) &&
             !t.value.empty() && t.value.find('"') == std::string::npos &&
             t.value.find('\0') == std::string::npos;
         switch (m.kind) {
