@@ -324,3 +324,27 @@ TEST_F(WindowTest, HostLabelsShowTheirTextAsItIs) {
     w.host().SetLabel(Control::prgress_label, std::string("bad \xff byte"));
     EXPECT_EQ(FromWx(w.prgress_label->GetLabelText()), "bad \xff byte");
 }
+
+// Tab passes over the controls that do not want the keyboard's focus.
+TEST_F(WindowTest, TabSkipsTheControlsWithoutKeyboardFocus) {
+    vantrel3& w = OpenWindow();
+    w.Raise();
+    w.searchtypedroplist->SetFocus();
+    Pump(100);
+    ASSERT_EQ(wxWindow::FindFocus(), w.searchtypedroplist);
+    wxUIActionSimulator sim;
+    std::vector<wxWindow*> visited;
+    for (int i = 0; i < 6; ++i) {
+        sim.Char(WXK_TAB);
+        Pump(60);
+        visited.push_back(wxWindow::FindFocus());
+    }
+    for (wxWindow* v : visited) {
+        EXPECT_NE(v, w.criteria);
+        EXPECT_NE(v, w.basepathedit);
+        EXPECT_NE(v, w.columndroplist);
+        EXPECT_NE(v, w.finddroplist);
+    }
+    EXPECT_EQ(visited[0], w.choosepathbutton);
+    EXPECT_EQ(visited[1], w.searchbutton);
+}
