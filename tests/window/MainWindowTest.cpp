@@ -348,3 +348,21 @@ TEST_F(WindowTest, TabSkipsTheControlsWithoutKeyboardFocus) {
     EXPECT_EQ(visited[0], w.choosepathbutton);
     EXPECT_EQ(visited[1], w.searchbutton);
 }
+
+TEST_F(WindowTest, HostDrivesTheControls) {
+    vantrel3& w = OpenWindow();
+    vantrel::Host& h = w.host();
+    h.SetProgress(Control::prgress, int64_t(3) << 40, int64_t(4) << 40);
+    EXPECT_EQ(w.prgress->GetValue(), w.prgress->GetRange() * 3 / 4);
+    h.SetProgress(Control::prgress2, 10, 5);  // beyond the total: full, no assertion
+    EXPECT_EQ(w.prgress2->GetValue(), w.prgress2->GetRange());
+    h.SetProgress(Control::prgress2, 1, 0);
+    EXPECT_EQ(w.prgress2->GetValue(), 0);
+    h.Show(Control::stopbutton, true);
+    h.Show(Control::searchbutton, false);
+    EXPECT_TRUE(w.stopbutton->IsShown());
+    EXPECT_FALSE(w.searchbutton->IsShown());
+    h.Enable(Control::criteria, false);
+    EXPECT_FALSE(w.criteria->IsEnabled());
+    EXPECT_EQ(&h.Messages(), &messages);
+}
