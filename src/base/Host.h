@@ -24,6 +24,7 @@ enum class Control {
     columndroplist,
     menu,
     grid,
+    reminderpanel,    // the criteria reminders shown over the grid
 };
 
 // What the engines (search, index build, split tool) need of the window. The window implements

@@ -24,6 +24,21 @@ constexpr std::array<char, 128> MakeTable(bool lower) {
 constexpr std::array<char, 128> kLower = MakeTable(true);
 constexpr std::array<char, 128> kUpper = MakeTable(false);
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Eight ASCII bytes at once: a byte in the range gets bit 5 set (lower) or cleared (upper).
+// No byte is above 0x7F, so the additions below never carry into the next byte.
+template <bool Lower>
+std::uint64_t MapAsciiWord(std::uint64_t w) {
+    const std::uint64_t from = Lower ? 'A' : 'a';
+    const std::uint64_t to = Lower ? 'Z' : 'z';
+    const std::uint64_t atLeast = w + kOnes * (0x80 - from);
+    const std::uint64_t above = w + kOnes * (0x80 - to - 1);
+    const std::uint64_t inRange = (atLeast ^ above) & kHighBits;
+    return w ^ (inRange >> 2);
+}
+
 template <bool Lower>
 void AppendMapped(std::string_view text, std::string& out) {
     const std::array<char, 128>& table = Lower ? kLower : kUpper;
@@ -33,6 +48,17 @@ void AppendMapped(std::string_view text, std::string& out) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
     const unsigned char* end = p + text.size();
     while (p < end) {
+        if (end - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            if ((w & kHighBits) == 0) {
+                w = MapAsciiWord<Lower>(w);
+                std::memcpy(dst, &w, 8);
+                dst += 8;
+                p += 8;
+                continue;
+            }
+        }
         const unsigned char c = *p;
         if (c < 0x80) {
             *dst++ = table[c];
@@ -102,7 +128,7 @@ bool IsValidUtf8(std::string_view text) {
         if (i + 8 <= n) {
             std::uint64_t w;
             std::memcpy(&w, p + i, 8);
-            if ((w & 0x8080808080808080ull) == 0) {
+            if ((w & kHighBits) == 0) {
                 i += 8;
                 continue;
             }

@@ -2,19 +2,13 @@
 
 #include <algorithm>
 
+#include "base/Trim.h"
+
 namespace vantrel {
 
 namespace {
 
 constexpr std::string_view kRowEnd = "\r\n";
-
-bool IsTrimmed(char c) { return c == ' ' || (c >= 9 && c <= 13); }
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsTrimmed(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsTrimmed(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 void AppendRow(std::string& out, const ResultGridModel& model, std::size_t row) {
     for (std::size_t c = 0; c < model.ColumnCount(); ++c) {
@@ -87,14 +81,14 @@ RowWithTitlesCopy CurrentRowWithTitles(const ResultGridModel& model, std::option
     std::string data;
     bool first = true;
     for (std::size_t c = 0; c < model.ColumnCount(); ++c) {
-        const std::string_view cell = Trim(model.Cell(row, c));
+        const std::string_view cell = TrimView(model.Cell(row, c));
         if (cell.empty()) continue;
         if (!first) {
             titles += ',';
             data += ',';
         }
         first = false;
-        AppendQuotedCell(titles, Trim(model.Cell(*titleRow, c)));
+        AppendQuotedCell(titles, TrimView(model.Cell(*titleRow, c)));
         AppendQuotedCell(data, cell);
     }
     return {Outcome::Text, titles + std::string(kRowEnd) + data};

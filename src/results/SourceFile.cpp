@@ -4,12 +4,11 @@
 #include <sys/stat.h>
 
 #include "base/Path.h"
+#include "base/Trim.h"
 
 namespace vantrel {
 
 namespace {
-
-bool IsTrimmed(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
 std::string TakeError(GError* error, const char* fallback) {
     std::string text = error && error->message ? error->message : fallback;
@@ -40,9 +39,7 @@ bool DesktopFileLauncher::Open(const std::string& path, std::string& error) {
 
 std::optional<std::string> SourceFileOfRow(const ResultGridModel& model, std::optional<std::size_t> row) {
     if (!row || *row >= model.RowCount() || model.IsTitleRow(*row)) return std::nullopt;
-    std::string_view cell = model.Cell(*row, 0);
-    while (!cell.empty() && IsTrimmed(cell.front())) cell.remove_prefix(1);
-    while (!cell.empty() && IsTrimmed(cell.back())) cell.remove_suffix(1);
+    const std::string_view cell = TrimView(model.Cell(*row, 0));
     if (cell.empty() || cell.find('\0') != std::string_view::npos) return std::nullopt;
     std::string path = ToForwardSlashes(cell);
     struct stat info {};

@@ -1,5 +1,7 @@
 #include "search/Metaphone.h"
 
+#include <algorithm>
+
 #include "search/PhoneticText.h"
 
 namespace vantrel {
@@ -67,10 +69,16 @@ void MetaphoneCodeInto(std::string_view text, int codeLength, std::string& work,
     }
 
     const Word word{w};
-    const std::size_t limit = static_cast<std::size_t>(codeLength);
+    // Each letter adds two characters at most, so the code fits in this room; writing through a
+    // pointer keeps the letter loop free of capacity checks.
+    const std::size_t limit =
+        std::min(static_cast<std::size_t>(codeLength), 2 * w.size());
+    out.resize(limit + 2);
+    char* const code = out.data();
+    std::size_t used = 0;
     const int n = word.size();
     int i = 0;
-    while (i < n && out.size() < limit) {
+    while (i < n && used < limit) {
         const char c = word.At(i);
         int step = 1;
         if (c != 'C' && word.IsSameAsPrevious(i, c)) {
@@ -79,31 +87,31 @@ void MetaphoneCodeInto(std::string_view text, int codeLength, std::string& work,
         }
         switch (c) {
         case 'A': case 'E': case 'I': case 'O': case 'U':
-            if (i == 0) out.push_back(c);
+            if (i == 0) code[used++] = c;
             break;
         case 'B':
-            if (!(word.IsLast(i) && word.IsSameAsPrevious(i, 'M'))) out.push_back('B');
+            if (!(word.IsLast(i) && word.IsSameAsPrevious(i, 'M'))) code[used++] = 'B';
             break;
         case 'C':
             if (word.IsSameAsPrevious(i, 'S') && !word.IsLast(i) && word.NextIsEIY(i)) {
             } else if (word.IsSubstringAt(i, "CIA")) {
-                out.push_back('X');
+                code[used++] = 'X';
             } else if (!word.IsLast(i) && word.NextIsEIY(i)) {
-                out.push_back('S');
+                code[used++] = 'S';
             } else if (word.IsSameAsPrevious(i, 'S') && word.IsNextLetter(i, 'H')) {
-                out.push_back('K');
+                code[used++] = 'K';
             } else if (word.IsNextLetter(i, 'H')) {
-                out.push_back('X');
+                code[used++] = 'X';
             } else {
-                out.push_back('K');
+                code[used++] = 'K';
             }
             break;
         case 'D':
             if (!word.IsSecondToLast(i) && word.IsNextLetter(i, 'G') && word.NextIsEIY(i + 1)) {
-                out.push_back('J');
+                code[used++] = 'J';
                 step = 3;  // the G and the vowel after it are part of the J
             } else {
-                out.push_back('T');
+                code[used++] = 'T';
             }
             break;
         case 'G':
@@ -112,11 +120,11 @@ void MetaphoneCodeInto(std::string_view text, int codeLength, std::string& work,
                        !word.IsVowelAt(i + 2)) {
             } else if (i != 0 && word.IsSubstringAt(i, "GN")) {
             } else if (word.IsLast(i)) {
-                out.push_back('K');
+                code[used++] = 'K';
             } else if (word.NextIsEIY(i)) {
-                out.push_back('J');
+                code[used++] = 'J';
             } else {
-                out.push_back('K');
+                code[used++] = 'K';
             }
             break;
         case 'H':
@@ -125,58 +133,59 @@ void MetaphoneCodeInto(std::string_view text, int codeLength, std::string& work,
                        word.IsSameAsPrevious(i, 'P') || word.IsSameAsPrevious(i, 'S') ||
                        word.IsSameAsPrevious(i, 'T')) {
             } else if (word.IsVowelAt(i + 1)) {
-                out.push_back('H');
+                code[used++] = 'H';
             }
             break;
         case 'F': case 'J': case 'L': case 'M': case 'N': case 'R':
-            out.push_back(c);
+            code[used++] = c;
             break;
         case 'K':
-            if (!word.IsSameAsPrevious(i, 'C')) out.push_back('K');
+            if (!word.IsSameAsPrevious(i, 'C')) code[used++] = 'K';
             break;
         case 'P':
-            out.push_back(word.IsNextLetter(i, 'H') ? 'F' : 'P');
+            code[used++] = word.IsNextLetter(i, 'H') ? 'F' : 'P';
             break;
         case 'Q':
-            out.push_back('K');
+            code[used++] = 'K';
             break;
         case 'S':
             if (word.IsSubstringAt(i, "SH") || word.IsSubstringAt(i, "SIO") ||
                 word.IsSubstringAt(i, "SIA")) {
-                out.push_back('X');
+                code[used++] = 'X';
             } else {
-                out.push_back('S');
+                code[used++] = 'S';
             }
             break;
         case 'T':
             if (word.IsSubstringAt(i, "TIA") || word.IsSubstringAt(i, "TIO")) {
-                out.push_back('X');
+                code[used++] = 'X';
             } else if (word.IsSubstringAt(i, "TCH")) {
             } else if (word.IsSubstringAt(i, "TH")) {
-                out.push_back('0');
+                code[used++] = '0';
             } else {
-                out.push_back('T');
+                code[used++] = 'T';
             }
             break;
         case 'V':
-            out.push_back('F');
+            code[used++] = 'F';
             break;
         case 'W': case 'Y':
-            if (!word.IsLast(i) && word.IsVowelAt(i + 1)) out.push_back(c);
+            if (!word.IsLast(i) && word.IsVowelAt(i + 1)) code[used++] = c;
             break;
         case 'X':
-            out.push_back('K');
-            out.push_back('S');
+            code[used++] = 'K';
+            code[used++] = 'S';
             break;
         case 'Z':
-            out.push_back('S');
+            code[used++] = 'S';
             break;
         default:
             break;
         }
-        if (out.size() > limit) out.resize(limit);
+        if (used > limit) used = limit;
         i += step;
     }
+    out.resize(used);
 }
 
 std::string MetaphoneCode(std::string_view text, int codeLength) {

@@ -25,17 +25,10 @@ inline bool IsAscii(std::string_view t) {
 
 inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-// `text` upper-cased: a view of `text` itself when nothing changes would be wrong for lower-case
-// letters, so ASCII goes through `scratch` too; the case tables are consulted only when a byte
-// of 128 or above is present.
+// `text` upper-cased into `scratch`, which keeps its capacity from call to call.
 inline std::string_view UpperCased(std::string_view text, std::string& scratch) {
     scratch.clear();
-    if (IsAscii(text)) {
-        scratch.resize(text.size());
-        for (std::size_t i = 0; i < text.size(); ++i) scratch[i] = UpperAscii(text[i]);
-    } else {
-        AppendUpperUtf8(text, scratch);
-    }
+    AppendUpperUtf8(text, scratch);
     return scratch;
 }
 

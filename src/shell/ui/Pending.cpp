@@ -4,33 +4,6 @@
 
 #include "shell/ui/vantrel3.h"
 
-// built by the search branch
-void vantrel3::RunSearch() {}
-
-// built by the search branch
-void vantrel3::CancelSearch() {}
-
-// built by the grid branch
-void vantrel3::ResetResultGrid() {}
-
-// built by the grid branch
-void vantrel3::GridMenu(wxMenu& bar) {}
-
-// built by the grid branch
-void vantrel3::OpenSourceFile() {}
-
-// built by the grid branch
-void vantrel3::SetGridColumnLetters() {}
-
-// built by the csv branch
-void vantrel3::BuildColumnLetters() {}
-
-// built by the csv branch
-void vantrel3::RefreshColumnTitles() {}
-
-// built by the csv branch
-void vantrel3::CollectColumnTitles() {}
-
 // built by the criteria branch
 void vantrel3::CheckCriteria() {}
 

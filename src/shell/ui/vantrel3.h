@@ -25,6 +25,8 @@
 #include "base/Host.h"
 #include "base/MessageSink.h"
 #include "index/Sqlite.h"
+#include "results/ui/ResultGrid.h"
+#include "search/ColumnTitles.h"
 #include "shell/Layout.h"
 #include "shell/WindowState.h"
 
@@ -135,7 +137,7 @@ public:
     int64_t indexedrecords = 0;
     std::string buildtag;
     std::string versionstring = "3.5.2";
-    wxGrid* grid = nullptr;
+    vantrel::ResultGrid* grid = nullptr;
     // The index database session. An index build replaces the file and reopens the session on it.
     vantrel::SqliteSession db;
 
@@ -152,6 +154,9 @@ public:
     void ChooseSearchFolder();
     void ApplyLookupType();
     void OpenSourceFile();
+    void CopyCurrentRowWithTitles();
+    void CopySelectedRows();
+    void CopyAllRows();
     void ReadSettings();
     // Storing: copies the window's state into `state`. Loading: puts `state` into the window
     // (placement, folders, reminders, list selections, indexed records).
@@ -160,7 +165,8 @@ public:
     void BuildColumnLetters();
     void SetGridColumnLetters();
     void RefreshColumnTitles();
-    void CollectColumnTitles();
+    // The title entries of the CSV files under `folder` (the text of basepathedit).
+    std::vector<vantrel::TitleEntry> CollectColumnTitles(const std::string& folder);
     void BuildIndex();
 
     // ---- Services for the handlers.
@@ -210,6 +216,7 @@ public:
 private:
     void BindPush(wxButton* button, std::function<void()> handler);
     void PlaceStatusBarControls();
+    void FitToLayoutSize();
     void OnClose(wxCloseEvent& event);
     void FinishDeferredClose();
 

@@ -1,0 +1,297 @@
+// Times the search over a folder of CSV files, the same engine the window runs, through a host
+// that draws nothing; and times grep over the same folder for comparison.
+//
+//   search_bench                       generates (once) /work/bench-data/search: 32 files, ~320 MB
+//   search_bench --folder DIR          searches DIR instead
+//   search_bench --quick               a 40 MB folder, for a fast look
+//   search_bench --print [--lookup N] [--match N] [--criteria TEXT] [--folder DIR]
+//                                      runs one search and prints every line it would put in the
+//                                      grid (header lines too) on stdout, nothing else; the
+//                                      figures go to stderr. Two builds or two lookup types can
+//                                      then be compared with diff.
+//
+// Goals: whole-row "Contains" within 3x of grep -r -c -i -F; "Regex" within 3x of grep -r -c -P.
+#include <glib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "csv/ScanFolders.h"
+#include "search/CriteriaText.h"
+#include "search/SearchDriver.h"
+#include "search/SearchHost.h"
+
+using namespace vantrel;
+
+namespace {
+
+struct QuietMessages : MessageSink {
+    void Information(const std::string& qtf) override { std::fprintf(stderr, "information: %s\n", qtf.c_str()); }
+    void Warning(const std::string& qtf) override { std::fprintf(stderr, "warning: %s\n", qtf.c_str()); }
+    bool Question(const std::string&) override { return false; }
+};
+
+// Draws nothing; counts the grid lines, or prints them.
+class NullHost : public SearchHost {
+public:
+    SearchSettings settings;
+    std::string folder, criteria;
+    int lookup = 0, match = 0;
+    bool print = false;
+    std::size_t gridLines = 0;
+    std::string status;
+    QuietMessages messages;
+
+    void ProcessEvents() override {}
+    void SetProgress(Control, std::int64_t, std::int64_t) override {}
+    void SetLabel(Control, const std::string&) override {}
+    void SetStatus(const std::string& text) override { status = text; }
+    void Show(Control, bool) override {}
+    void Enable(Control, bool) override {}
+    MessageSink& Messages() override { return messages; }
+    SearchSettings Settings() override { return settings; }
+    std::string SearchFolderText() override { return folder; }
+    bool RemindersOn() override { return false; }
+    std::string CriteriaText() override { return criteria; }
+    void SetCriteriaText(const std::string& text) override { criteria = text; }
+    int LookupType() override { return lookup; }
+    int SearchType() override { return kFullText; }
+    int MatchType() override { return match; }
+    void ResetResultGrid() override { gridLines = 0; }
+    void SuspendGridUpdates() override {}
+    void ResumeGridUpdates() override {}
+    void AddResultLines(const std::vector<std::string>& lines) override {
+        gridLines += lines.size();
+        if (print)
+            for (const std::string& l : lines) {
+                std::fwrite(l.data(), 1, l.size(), stdout);
+                std::fputc('\n', stdout);
+            }
+    }
+    void FinishResultGrid() override {}
+};
+
+// A small deterministic generator, so every run searches the same bytes.
+struct Random {
+    std::uint64_t state = 0x9e3779b97f4a7c15ULL;
+    std::uint64_t Next() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    }
+    std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
+};
+
+const char* const kFirst[] = {"Anne", "Bob", "Carl", "Dora", "Emil", "Fay", "Gus", "Hana", "Ivan", "June",
+                              "Kurt", "Lena", "Marc", "Nina", "Otto", "Pia", "Rolf", "Sara", "Tom", "Ute",
+                              "José", "Zoë", "Åsa", "Øyvind"};
+const char* const kLast[] = {"Smith", "Jones", "Brown", "Taylor", "Wilson", "Davies", "Evans", "Thomas",
+                             "Johnson", "Roberts", "Walker", "Wright", "Thompson", "White", "Hughes", "Edwards",
+                             "Green", "Hall", "Wood", "Harris", "Lewis", "Martin", "Jackson", "Clarke",
+                             "Clark", "Turner", "Hill", "Scott", "Cooper", "Morris", "Ward", "Moore",
+                             "King", "Watson", "Baker", "Harrison", "Morgan", "Patel", "Young", "Allen",
+                             "Mitchell", "James", "Anderson", "Phillips", "Lee", "Bell", "Parker", "Davis",
+                             "Smyth", "Schmidt", "Müller", "Nakamura"};
+const char* const kTown[] = {"Leeds", "York", "Hull", "Bradford", "Sheffield", "Wakefield", "Harrogate",
+                             "Doncaster", "Halifax", "Huddersfield", "Scarborough", "Ripon"};
+const char* const kWords[] = {"called", "back", "paid", "invoice", "late", "delivery", "parcel", "moved",
+                              "address", "new", "phone", "email", "account", "closed", "open", "refund",
+                              "order", "cancelled", "shipped", "returned", "review", "note", "urgent", "ok"};
+
+template <std::size_t N>
+const char* Pick(Random& r, const char* const (&list)[N]) {
+    return list[r.Below(N)];
+}
+
+// Writes `files` CSV files of about `bytesPerFile` bytes each under `folder`, in sub-folders.
+void Generate(const std::string& folder, int files, std::size_t bytesPerFile) {
+    Random r;
+    std::string row;
+    for (int f = 0; f < files; ++f) {
+        const std::string sub = folder + "/region" + std::to_string(f % 4);
+        std::filesystem::create_directories(sub);
+        std::ofstream out(sub + "/customers_" + std::to_string(f) + ".csv", std::ios::binary);
+        std::string block = "Id,First Name,Last Name,Town,Email,Phone,Balance,Note\n";
+        std::size_t written = 0;
+        for (std::uint64_t id = 1; written < bytesPerFile; ++id) {
+            const char* first = Pick(r, kFirst);
+            const char* last = Pick(r, kLast);
+            row.clear();
+            row += std::to_string(id) + "," + first + "," + last + "," + Pick(r, kTown) + ",";
+            row += std::string(first) + "." + last + "@example.org,0113 496 " + std::to_string(r.Below(10000)) + ",";
+            row += std::to_string(r.Below(100000)) + "." + std::to_string(r.Below(100)) + ",";
+            const bool quoted = r.Below(8) == 0;
+            if (quoted) row += '"';
+            const std::size_t words = 2 + r.Below(6);
+            for (std::size_t w = 0; w < words; ++w) {
+                if (w) row += quoted && w == 2 ? ", " : " ";
+                row += Pick(r, kWords);
+            }
+            if (quoted) row += '"';
+            row += '\n';
+            block += row;
+            written += row.size();
+            if (block.size() > (1 << 20)) {
+                out << block;
+                block.clear();
+            }
+        }
+        out << block;
+    }
+}
+
+std::uint64_t FolderBytes(const std::string& folder, std::size_t& files) {
+    std::uint64_t total = 0;
+    files = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file(ec) && IsCsvName(it->path().filename().string())) {
+            total += it->file_size(ec);
+            ++files;
+        }
+    }
+    return total;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Runs a program from its argument vector (no shell) and returns the seconds it took, or -1.
+double TimeProgram(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    gchar* out = nullptr;
+    gint status = 0;
+    GError* error = nullptr;
+    const auto start = std::chrono::steady_clock::now();
+    const gboolean ok = g_spawn_sync(nullptr, argv.data(), nullptr, static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL),
+                                     nullptr, nullptr, &out, nullptr, &status, &error);
+    const double seconds = Seconds(start);
+    g_free(out);
+    if (!ok) {
+        std::fprintf(stderr, "%s: %s\n", args[0].c_str(), error->message);
+        g_error_free(error);
+        return -1;
+    }
+    return seconds;
+}
+
+struct Outcome {
+    double seconds = 0;
+    std::int64_t records = 0;
+    std::int64_t results = 0;
+};
+
+Outcome RunSearch(NullHost& host) {
+    SearchDriver search(host);
+    const auto start = std::chrono::steady_clock::now();
+    search.RunSearch();
+    return Outcome{Seconds(start), search.recordssearched(), search.resultcount()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string folder;
+    std::string criteria;
+    int lookup = kContains;
+    int match = 0;
+    bool print = false;
+    bool quick = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--folder") folder = next();
+        else if (a == "--criteria") criteria = next();
+        else if (a == "--lookup") lookup = std::atoi(next().c_str());
+        else if (a == "--match") match = std::atoi(next().c_str());
+        else if (a == "--print") print = true;
+        else if (a == "--quick") quick = true;
+        else {
+            std::fprintf(stderr, "unknown option %s\n", a.c_str());
+            return 2;
+        }
+    }
+
+    if (folder.empty()) {
+        folder = quick ? "/work/bench-data/search-quick" : "/work/bench-data/search";
+        const std::string marker = folder + "/.complete";
+        if (!std::filesystem::exists(marker)) {
+            std::fprintf(stderr, "generating %s ...\n", folder.c_str());
+            std::filesystem::remove_all(folder);
+            Generate(folder, quick ? 8 : 32, quick ? 5u << 20 : 10u << 20);
+            std::ofstream(marker) << "generated\n";
+        }
+    }
+
+    NullHost host;
+    host.folder = folder;
+    host.match = match;
+    host.settings.maxresults = 320000;
+
+    if (print) {
+        host.print = true;
+        host.lookup = lookup;
+        host.criteria = criteria.empty() ? "smith" : criteria;
+        const Outcome o = RunSearch(host);
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n%.3f s, %lld records, %lld results\n", host.status.c_str(), o.seconds,
+                     static_cast<long long>(o.records), static_cast<long long>(o.results));
+        return 0;
+    }
+
+    std::size_t files = 0;
+    const std::uint64_t bytes = FolderBytes(folder, files);
+    const double mb = bytes / 1e6;
+    std::printf("folder %s: %zu CSV files, %.1f MB\n", folder.c_str(), files, mb);
+
+    // Brings the files into the page cache, so neither side pays for the disk.
+    TimeProgram({"grep", "-r", "-c", "-F", "zzzzqqqq", folder});
+
+    const double grepF = TimeProgram({"grep", "-r", "-c", "-i", "-F", "smith", folder});
+    const double grepP = TimeProgram({"grep", "-r", "-c", "-P", "Sm[iy]th,[A-Z]", folder});
+    if (grepF > 0) std::printf("%-44s %7.3f s %8.1f MB/s\n", "grep -r -c -i -F smith", grepF, mb / grepF);
+    if (grepP > 0) std::printf("%-44s %7.3f s %8.1f MB/s\n", "grep -r -c -P 'Sm[iy]th,[A-Z]'", grepP, mb / grepP);
+
+    struct Case { const char* name; int lookup; int match; const char* criteria; double grep; };
+    const Case cases[] = {
+        {"Contains, whole row: smith", kContains, 0, "smith", grepF},
+        {"Contains, by column: e==smith", kContains, 0, "e==smith", grepF},
+        {"Contains, ALL: smith // leeds", kContains, 1, "smith // leeds", grepF},
+        {"Starts With, whole row: smi", kStartsWith, 0, "smi", 0},
+        {"Exact Match, by title: town==york", kExactMatch, 0, "town==york", 0},
+        {"Soundex, by column: e==smyth", kSoundex, 0, "e==smyth", 0},
+        {"Metaphone, by column: e==smith", kMetaphone, 0, "e==smith", 0},
+        {"Regex, whole row: Sm[iy]th,[A-Z]", kRegex, 0, "Sm[iy]th,[A-Z]", grepP},
+        {"All lines: *", kContains, 0, "*", 0},
+    };
+    std::printf("%-44s %9s %11s %12s %10s %s\n", "search", "seconds", "MB/s", "records/s", "results", "vs grep");
+    for (const Case& c : cases) {
+        host.lookup = c.lookup;
+        host.match = c.match;
+        host.criteria = c.criteria;
+        const Outcome o = RunSearch(host);
+        std::printf("%-44s %9.3f %11.1f %12.0f %10lld", c.name, o.seconds, mb / o.seconds, o.records / o.seconds,
+                    static_cast<long long>(o.results));
+        if (c.grep > 0) std::printf("  %.2fx", o.seconds / c.grep);
+        std::printf("\n");
+    }
+    return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The text lines a search produces for the result grid: one header line per searched file and
+// one result line per kept hit, each a CSV line of quoted fields joined by commas.
+//
+//   header:  "Source","Row","Name","Age"
+//   result:  "/d/a.csv","3","Bob","42"
+//
+// Every double quote inside a field is doubled, so splitting the line again at the comma gives
+// back exactly the fields that went in (a lone quote would otherwise shift its neighbours).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantrel {
+
+// Appends `field` between double quotes, quotes inside doubled.
+void AppendQuotedField(std::string& out, std::string_view field);
+
+// "Source", "Row", then the file's titles.
+std::string BuildHeaderLine(const std::vector<std::string>& titles);
+
+// The path, the row number in decimal, then the row's fields. `out` is overwritten; its capacity
+// is reused.
+void BuildResultLine(std::string& out, std::string_view path, std::int64_t row,
+                     const std::vector<std::string>& fields);
+
+}  // namespace vantrel

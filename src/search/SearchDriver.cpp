@@ -1,0 +1,351 @@
+#include "search/SearchDriver.h"
+
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#include "base/Path.h"
+#include "base/QtfEscape.h"
+#include "csv/SplitCsv.h"
+#include "search/CriteriaText.h"
+#include "search/ResultLine.h"
+#include "search/SearchReport.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr const char* kCommaReminder =
+    " Reminder & [* Commas are not used to separate criteria. ] &Use '//' (double forward slash).";
+
+// Lines between two processings of events: enough to keep the per-line cost out of sight,
+// few enough that CANCEL and repainting answer within a fraction of a second.
+constexpr int kLinesPerEvents = 1000;
+
+std::string Decimal(std::int64_t value) {
+    char digits[24];
+    const auto res = std::to_chars(digits, digits + sizeof digits, value);
+    return std::string(digits, res.ptr);
+}
+
+std::string_view FileName(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The scan lists only "*.csv" names, but the list is the search's input and a path that is not
+// one is passed over rather than read.
+bool HasCsvExtension(std::string_view path) {
+    const std::string_view name = FileName(path);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view ext = name.substr(dot);
+    return ext.size() == 4 && (ext[1] | 0x20) == 'c' && (ext[2] | 0x20) == 's' && (ext[3] | 0x20) == 'v';
+}
+
+// The name without folder and extension.
+std::string_view FileTitle(std::string_view path) {
+    const std::string_view name = FileName(path);
+    return name.substr(0, name.rfind('.'));
+}
+
+bool IsFolder(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+}  // namespace
+
+SearchDriver::SearchDriver(SearchHost& host) : host_(host) {}
+
+void SearchDriver::CancelSearch() {
+    if (!running_) return;
+    cancelled_ = true;
+    host_.Show(Control::prgress, false);
+    host_.Show(Control::prgress2, false);
+    host_.Show(Control::prgress_label, false);
+    host_.Show(Control::prgress_label2, false);
+    host_.Show(Control::reminderpanel, false);
+    // Enabled, but it stays hidden until the search has ended.
+    host_.Enable(Control::searchbutton, true);
+    host_.Enable(Control::menu, true);
+}
+
+void SearchDriver::RestoreControls() {
+    host_.Enable(Control::menu, true);
+    host_.Show(Control::searchbutton, true);
+    host_.Show(Control::stopbutton, false);
+    host_.ResumeGridUpdates();
+    host_.Show(Control::prgress, false);
+    host_.Show(Control::prgress2, false);
+    host_.Show(Control::prgress_label, false);
+    host_.Show(Control::prgress_label2, false);
+    host_.Show(Control::reminderpanel, false);
+}
+
+void SearchDriver::RunSearch() {
+    if (running_) return;
+    running_ = true;
+    struct Leave {
+        bool& running;
+        ~Leave() { running = false; }
+    } leave{running_};
+
+    host_.ResetResultGrid();
+    host_.Enable(Control::menu, false);
+    if (index_ != nullptr && host_.SearchType() == kIndex) index_->BeforeSearch(*this);
+
+    cancelled_ = false;
+    host_.ResetResultGrid();
+    scan_.depthfound = 1;
+    scan_.limithit = false;
+    recordssearched_ = 0;
+    limithit_ = false;
+    host_.SuspendGridUpdates();
+    starttime_ = host_.MonotonicMilliseconds();
+
+    const std::string folder = ToForwardSlashes(host_.SearchFolderText());
+    if (!IsFolder(folder)) {
+        host_.Messages().Information("Choose a search folder");
+        host_.ResumeGridUpdates();
+        host_.Enable(Control::menu, true);
+        return;
+    }
+    const std::string text = host_.CriteriaText();
+    if (IsBlank(text)) {
+        host_.Messages().Information("Enter search criteria");
+        host_.ResumeGridUpdates();
+        host_.Enable(Control::menu, true);
+        return;
+    }
+    lookup_ = host_.LookupType();
+    settings_ = host_.Settings();
+    if (host_.RemindersOn() && NeedsCommaReminder(TrimBlanks(text)))
+        host_.Messages().Information(kCommaReminder);
+
+    runonce_ = false;
+    eventcounter_ = 0;
+    criteriaKnown_ = false;
+    RefreshCriteria();
+    WarnAboutPatterns();
+
+    host_.Show(Control::reminderpanel, false);
+    host_.Show(Control::searchbutton, false);
+    host_.Enable(Control::menu, false);
+    host_.SetStatus("Searching");
+    host_.Show(Control::prgress, true);
+    host_.Show(Control::prgress2, true);
+    host_.Show(Control::prgress_label, true);
+    host_.Show(Control::prgress_label2, true);
+
+    resultlines_.clear();
+    ScanFolders(folder, ScanLimits{settings_.maxdepth, settings_.maxfiles, settings_.maxfolders}, scan_,
+                [this](const std::string& status) { host_.SetStatus(status); });
+    limithit_ = limithit_ || scan_.limithit;
+    resultcount_ = 0;
+    const std::size_t n = scan_.csvfiles.size();
+    if (index_ != nullptr && host_.SearchType() == kIndex) index_->CheckFileCount(*this, n);
+
+    host_.Show(Control::stopbutton, true);
+    RunFiles();
+}
+
+void SearchDriver::RunFiles() {
+    const std::size_t n = scan_.csvfiles.size();
+    LineReader reader;
+    // The list is re-checked on every turn: nothing may shorten it while the search runs, but
+    // a shorter list must end the loop, not be read past.
+    for (std::size_t i = 0; i < n && i < scan_.csvfiles.size(); ++i) {
+        ProcessEvents();
+        currentfile_ = scan_.csvfiles[i];
+        if (!HasCsvExtension(currentfile_)) continue;
+
+        resultlines_.clear();
+        host_.SetProgress(Control::prgress2, static_cast<std::int64_t>(i), static_cast<std::int64_t>(n));
+        host_.SetLabel(Control::prgress_label2, "Files remaining: " + Decimal(static_cast<std::int64_t>(n - i)));
+        host_.SetLabel(Control::prgress_label, "Searching:" + std::string(FileTitle(currentfile_)));
+        host_.SetProgress(Control::prgress, 0, 0);
+
+        if (!reader.Open(ToForwardSlashes(currentfile_))) {
+            host_.Messages().Warning("Unable to open [* " + QtfEscape(currentfile_));
+            continue;
+        }
+        std::string_view first;
+        titleline_.clear();
+        if (reader.ReadLine(first)) titleline_.assign(first);
+        separatorcounts_ = CountSeparators(titleline_, settings_.customseparator);
+        separatorchar_ = ChooseSeparator(separatorcounts_, settings_.customseparator);
+        resultlines_.push_back(BuildHeaderLine(SplitCsv(titleline_, separatorchar_)));
+        host_.SetStatus(FoundStatusText(resultcount_));
+
+        const bool byLines = index_ == nullptr || host_.SearchType() == kFullText || lookup_ == kMetaphone ||
+                             lookup_ == kRegex;
+        bool cancelSeen = false;
+        FileOutcome outcome;
+        if (byLines) {
+            outcome = SearchFileLines(reader);
+            cancelSeen = cancelled_;
+        } else {
+            outcome = index_->SearchFile(*this);
+        }
+        if (reader.Failed())
+            host_.Messages().Warning("Unable to read [* " + QtfEscape(currentfile_) + "] &" +
+                                     QtfEscape(reader.Error()));
+        reader.Close();
+
+        switch (outcome) {
+            case FileOutcome::done:
+                FillGrid();
+                if (runonce_ || cancelSeen) {
+                    host_.Enable(Control::menu, true);
+                    EndSearch();
+                    return;
+                }
+                break;
+            case FileOutcome::skipped:
+                break;
+            case FileOutcome::ended:
+                EndSearch();
+                return;
+            case FileOutcome::stopped:
+                return;
+        }
+    }
+    EndSearch();
+}
+
+FileOutcome SearchDriver::SearchFileLines(LineReader& reader) {
+    const std::int64_t size = reader.FileSize() > 0 ? reader.FileSize() : 0;
+    const std::int64_t titleBytes = static_cast<std::int64_t>(reader.Position());
+    matcher_.SetFile(titleline_, separatorchar_);
+    std::int64_t row = 1;
+    std::string_view line;
+    while (reader.ReadLine(line)) {
+        if (eventcounter_ < kLinesPerEvents - 1) {
+            ++eventcounter_;
+        } else {
+            host_.SetStatus(FoundStatusText(resultcount_));
+            host_.SetProgress(Control::prgress, static_cast<std::int64_t>(reader.Position()) - titleBytes, size);
+            ProcessEvents();
+            eventcounter_ = 0;
+        }
+        ++recordssearched_;
+        if (criteriaStale_) RefreshCriteria();
+
+        // The matcher never accepts a blank line; "*" accepts every other one.
+        const bool hit = star_ ? !IsBlank(line) : matcher_.Matches(line);
+        if (hit) {
+            if (resultcount_++ < settings_.maxresults) {
+                SplitCsvInto(line, separatorchar_, fields_);
+                BuildResultLine(line_, currentfile_, row, fields_);
+                resultlines_.push_back(line_);
+            } else {
+                limithit_ = true;
+            }
+        }
+        if (cancelled_) {
+            host_.Enable(Control::menu, true);
+            break;
+        }
+        ++row;
+    }
+    host_.SetProgress(Control::prgress, static_cast<std::int64_t>(reader.Position()) - titleBytes, size);
+    return FileOutcome::done;
+}
+
+void SearchDriver::ProcessEvents() {
+    host_.ProcessEvents();
+    criteriaStale_ = true;
+}
+
+void SearchDriver::RefreshCriteria() {
+    criteriaStale_ = false;
+    std::string text = host_.CriteriaText();
+    const int match = host_.MatchType();
+    if (criteriaKnown_ && text == criteriaSeen_) {
+        if (match != matchSeen_) matcher_.SetMatchType(match);
+        matchSeen_ = match;
+        return;
+    }
+    std::string crit(TrimBlanks(text));
+    if (RemoveUrlPrefixes(crit)) {
+        host_.SetCriteriaText(crit);
+        text = crit;
+    }
+    criteriaSeen_ = text;
+    criteriaKnown_ = true;
+    matchSeen_ = match;
+    crit_ = crit;
+    star_ = crit_ == "*";
+    criterialist_ = BuildCriteriaList(crit_, lookup_);
+    matcher_.SetCriteria(lookup_, criterialist_, settings_.codelength, settings_.spacereplace);
+    matcher_.SetMatchType(match);
+}
+
+void SearchDriver::WarnAboutPatterns() {
+    if (lookup_ != kRegex || star_) return;
+    const std::vector<PatternError>& errors = matcher_.PatternErrors();
+    if (errors.empty()) return;
+    std::string text = "[* A regular expression does not compile.] &";
+    for (const PatternError& e : errors)
+        text += "[* " + QtfEscape(e.pattern) + "] : " + QtfEscape(e.message) + " (at offset " +
+                Decimal(static_cast<std::int64_t>(e.offset)) + ")&";
+    text += "Lines are not matched by it; the search goes on.";
+    host_.Messages().Warning(text);
+}
+
+void SearchDriver::AddHit(std::string_view rowNumber, std::string_view fieldsPart) {
+    if (resultcount_++ < settings_.maxresults) {
+        line_.clear();
+        AppendQuotedField(line_, currentfile_);
+        line_.push_back(',');
+        AppendQuotedField(line_, rowNumber);
+        line_.push_back(',');
+        line_.append(fieldsPart);
+        resultlines_.push_back(line_);
+    } else {
+        limithit_ = true;
+    }
+}
+
+void SearchDriver::FillGrid() {
+    if (resultlines_.size() < 2) return;
+    host_.AddResultLines(resultlines_);
+}
+
+void SearchDriver::EndSearch() {
+    elapsedms_ = host_.MonotonicMilliseconds() - starttime_;
+    const bool byLines = index_ == nullptr || host_.SearchType() == kFullText || lookup_ == kSoundex ||
+                         lookup_ == kMetaphone || lookup_ == kRegex;
+    host_.SetStatus(byLines ? SummaryStatusText(recordssearched_, resultcount_, elapsedms_)
+                            : IndexSummaryStatusText(index_->IndexedRecords(), resultcount_, elapsedms_));
+    host_.FinishResultGrid();
+    host_.ResumeGridUpdates();
+
+    if (limithit_) {
+        limithit_ = false;
+        scan_.limithit = false;
+        if (cancelled_) {
+            cancelled_ = false;
+            host_.Messages().Information(CancelMessage());
+        } else {
+            LimitFigures f;
+            f.maxdepth = settings_.maxdepth;
+            f.depthfound = scan_.depthfound;
+            f.maxfiles = settings_.maxfiles;
+            f.csvfound = scan_.csvfound;
+            f.maxfolders = settings_.maxfolders;
+            f.foldersfound = scan_.foldersfound;
+            f.maxresults = settings_.maxresults;
+            f.resultcount = resultcount_;
+            host_.Messages().Information(LimitMessage(f));
+        }
+    }
+    if (cancelled_) {
+        cancelled_ = false;
+        host_.Messages().Information(CancelMessage());
+    }
+    RestoreControls();
+}
+
+}  // namespace vantrel

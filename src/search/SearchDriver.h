@@ -1,0 +1,113 @@
+#pragma once
+// The search: lists the CSV files under the search folder and tests every line of every file
+// with the matcher of the lookup type, handing each file's hits to the result grid and
+// reporting at the end. It touches no widget; everything goes through a SearchHost.
+//
+//   SearchDriver search(host);
+//   search.RunSearch();        // returns when the search has ended (events are processed inside)
+//   search.CancelSearch();     // from a handler run while the search processes events
+//
+// Events are processed at the start of every file and before every 1000th line (counted over
+// the whole search); only then can the criteria, the lists or the cancel flag change.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/LineReader.h"
+#include "csv/DetectSeparator.h"
+#include "csv/ScanFolders.h"
+#include "search/IndexSearch.h"
+#include "search/RowMatcher.h"
+#include "search/SearchHost.h"
+
+namespace vantrel {
+
+class SearchDriver {
+public:
+    explicit SearchDriver(SearchHost& host);
+    SearchDriver(const SearchDriver&) = delete;
+    SearchDriver& operator=(const SearchDriver&) = delete;
+
+    // The whole search. Does nothing when a search is already running (it would empty the file
+    // list and the grid under the running one).
+    void RunSearch();
+    // Asks the running search to end after the line it is on; the progress display goes at once.
+    void CancelSearch();
+    bool Running() const { return running_; }
+
+    // Attaches the index side; null searches every file line by line.
+    void SetIndexSearch(IndexSearch* index) { index_ = index; }
+
+    // The state of the current or last search, under the window's names.
+    const std::vector<std::string>& csvfiles() const { return scan_.csvfiles; }
+    const FolderScan& scan() const { return scan_; }
+    const std::string& currentfile() const { return currentfile_; }
+    const std::vector<std::string>& criterialist() const { return criterialist_; }
+    std::vector<std::string>& resultlines() { return resultlines_; }
+    std::int64_t resultcount() const { return resultcount_; }
+    std::int64_t recordssearched() const { return recordssearched_; }
+    bool limithit() const { return limithit_; }
+    bool cancelled() const { return cancelled_; }
+    int separatorchar() const { return separatorchar_; }
+    const SeparatorCounts& separatorcounts() const { return separatorcounts_; }
+    std::int64_t elapsedmilliseconds() const { return elapsedms_; }
+    const SearchSettings& settings() const { return settings_; }
+    int lookupAtStart() const { return lookup_; }
+    const std::string& titleLine() const { return titleline_; }
+    SearchHost& host() { return host_; }
+
+    // For the index side: counts a hit and keeps its result line while `maxresults` allows,
+    // else sets `limithit`. `fieldsPart` is the row's fields already quoted and joined.
+    void AddHit(std::string_view rowNumber, std::string_view fieldsPart);
+    // For the index side: a statement that must run once ends the search after this file.
+    void SetRunOnce() { runonce_ = true; }
+    // Back to the state before the search: menu on, Search shown, CANCEL and progress hidden.
+    void RestoreControls();
+
+private:
+    void RunFiles();
+    FileOutcome SearchFileLines(LineReader& reader);
+    void ProcessEvents();
+    // Reads the criteria field and the match type again; rebuilds the criteria list and tells
+    // the matcher only when one of them changed.
+    void RefreshCriteria();
+    void WarnAboutPatterns();
+    void FillGrid();
+    void EndSearch();
+
+    SearchHost& host_;
+    IndexSearch* index_ = nullptr;
+    bool running_ = false;
+
+    SearchSettings settings_;
+    FolderScan scan_;
+    std::string currentfile_;
+    std::vector<std::string> criterialist_;
+    std::vector<std::string> resultlines_;
+    std::int64_t resultcount_ = 0;
+    std::int64_t recordssearched_ = 0;
+    bool limithit_ = false;
+    bool cancelled_ = false;
+    SeparatorCounts separatorcounts_;
+    int separatorchar_ = ',';
+    std::int64_t starttime_ = 0;
+    std::int64_t elapsedms_ = 0;
+
+    int lookup_ = 0;          // the lookup type when the search began
+    int eventcounter_ = 0;    // lines since events were last processed
+    bool runonce_ = false;
+    bool criteriaStale_ = true;
+    bool criteriaKnown_ = false;
+    std::string criteriaSeen_;  // the field text the criteria list was built from
+    int matchSeen_ = 0;
+    std::string crit_;          // that text trimmed, without URL prefixes
+    bool star_ = false;         // crit_ is "*": every non-blank line is a hit
+    std::string titleline_;
+
+    RowMatcher matcher_;
+    std::vector<std::string> fields_;  // reused for every hit
+    std::string line_;                 // reused for every result line
+};
+
+}  // namespace vantrel

@@ -1,0 +1,84 @@
+#include "search/ui/WindowSearchHost.h"
+
+#include <wx/choice.h>
+#include <wx/textctrl.h>
+
+#include "results/ui/ResultGrid.h"
+#include "shell/ui/WxText.h"
+#include "shell/ui/vantrel3.h"
+
+namespace vantrel {
+
+WindowSearchHost::~WindowSearchHost() {
+    // A search that ends early never leaves the grid frozen.
+    if (suspended_) ResumeGridUpdates();
+}
+
+void WindowSearchHost::ProcessEvents() { window_.host().ProcessEvents(); }
+
+void WindowSearchHost::SetProgress(Control bar, int64_t value, int64_t total) {
+    window_.host().SetProgress(bar, value, total);
+}
+
+void WindowSearchHost::SetLabel(Control label, const std::string& text) { window_.host().SetLabel(label, text); }
+
+void WindowSearchHost::SetStatus(const std::string& text) { window_.host().SetStatus(text); }
+
+void WindowSearchHost::Show(Control c, bool shown) { window_.host().Show(c, shown); }
+
+void WindowSearchHost::Enable(Control c, bool enabled) { window_.host().Enable(c, enabled); }
+
+MessageSink& WindowSearchHost::Messages() { return window_.messages(); }
+
+SearchSettings WindowSearchHost::Settings() {
+    SearchSettings s;
+    s.maxdepth = window_.maxdepth;
+    s.maxfiles = window_.maxfiles;
+    s.maxfolders = window_.maxfolders;
+    s.maxresults = window_.maxresults;
+    s.customseparator = window_.customseparator;
+    s.codelength = window_.codelength;
+    s.spacereplace = window_.spacereplace;
+    return s;
+}
+
+std::string WindowSearchHost::SearchFolderText() { return FromWx(window_.basepathedit->GetValue()); }
+
+bool WindowSearchHost::RemindersOn() { return window_.reminders == 1; }
+
+std::string WindowSearchHost::CriteriaText() { return FromWx(window_.criteria->GetValue()); }
+
+void WindowSearchHost::SetCriteriaText(const std::string& text) {
+    // ChangeValue: no change event, so the reminders are not run again for a text the user
+    // did not type.
+    window_.criteria->ChangeValue(ToWx(text));
+}
+
+int WindowSearchHost::LookupType() { return window_.LookupType(); }
+
+int WindowSearchHost::SearchType() { return window_.SearchType(); }
+
+int WindowSearchHost::MatchType() { return window_.MatchType(); }
+
+void WindowSearchHost::ResetResultGrid() { window_.ResetResultGrid(); }
+
+void WindowSearchHost::SuspendGridUpdates() {
+    if (suspended_) return;
+    window_.grid->BeginBatch();
+    suspended_ = true;
+}
+
+void WindowSearchHost::ResumeGridUpdates() {
+    if (!suspended_) return;
+    suspended_ = false;
+    window_.grid->EndBatch();
+    window_.grid->ForceRefresh();
+}
+
+void WindowSearchHost::AddResultLines(const std::vector<std::string>& resultlines) {
+    window_.grid->AddResultLines(resultlines, window_.usesystemcharset);
+}
+
+void WindowSearchHost::FinishResultGrid() { window_.grid->FinishSearch(); }
+
+}  // namespace vantrel

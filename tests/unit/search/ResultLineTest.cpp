@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "csv/SplitCsv.h"
+#include "search/ResultLine.h"
+
+using namespace vantrel;
+
+TEST(ResultLine, HeaderLineQuotesSourceRowAndTitles) {
+    EXPECT_EQ(BuildHeaderLine({"Name", "Age"}), "\"Source\",\"Row\",\"Name\",\"Age\"");
+    EXPECT_EQ(BuildHeaderLine({""}), "\"Source\",\"Row\",\"\"");
+}
+
+TEST(ResultLine, ResultLineHoldsPathRowAndFields) {
+    std::string line;
+    BuildResultLine(line, "/d/a.csv", 3, {"Bob", "42"});
+    EXPECT_EQ(line, "\"/d/a.csv\",\"3\",\"Bob\",\"42\"");
+    BuildResultLine(line, "/d/b.csv", 12345678901LL, {});
+    EXPECT_EQ(line, "\"/d/b.csv\",\"12345678901\"");
+}
+
+// Whatever a field holds, splitting the line at the comma gives back path, row and fields.
+TEST(ResultLine, SplitsBackIntoExactlyTheFieldsThatWentIn) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"plain", "two"},
+        {"say \"hi\"", "next"},
+        {"\"", "\"\"", "a\"b\"c"},
+        {"comma, inside", ";semi;", "tab\there"},
+        {"", "", ""},
+        {"\"quoted whole\"", "end"},
+        {"caf\xc3\xa9", "\xff\xfe invalid"},
+    };
+    const std::string path = "/data/we\"ird, path/x.csv";
+    for (const auto& fields : cases) {
+        std::string line;
+        BuildResultLine(line, path, 7, fields);
+        std::vector<std::string> expected = {path, "7"};
+        expected.insert(expected.end(), fields.begin(), fields.end());
+        EXPECT_EQ(SplitCsv(line, ','), expected) << line;
+    }
+    std::vector<std::string> titles = {"a \"b\"", "c,d"};
+    std::vector<std::string> expected = {"Source", "Row", "a \"b\"", "c,d"};
+    EXPECT_EQ(SplitCsv(BuildHeaderLine(titles), ','), expected);
+}

@@ -1,0 +1,421 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "csv/SplitCsv.h"
+#include "search/CriteriaText.h"
+#include "search/SearchDriver.h"
+#include "search/SearchReport.h"
+#include "RecordingSearchHost.h"
+
+using namespace vantrel;
+using vantrel::testing::RecordingSearchHost;
+using vantrel::testing::TempFolder;
+
+namespace {
+
+// Lines "<prefix><i>,<i>" for i from `from` to `to`, each ended by "\n".
+std::string NumberedLines(const std::string& prefix, int from, int to) {
+    std::string text;
+    for (int i = from; i <= to; ++i) text += prefix + std::to_string(i) + "," + std::to_string(i) + "\n";
+    return text;
+}
+
+struct SearchFixture : ::testing::Test {
+    TempFolder dir;
+    RecordingSearchHost host;
+    SearchDriver search{host};
+
+    void SetUp() override {
+        host.folder = dir.path();
+        host.clockStep = 250;  // the start and the end read the clock once each: 0.25 seconds
+    }
+
+    // The rows of every grid line of the search, split as the grid splits them.
+    std::vector<std::vector<std::string>> GridRows() const {
+        std::vector<std::vector<std::string>> rows;
+        for (const std::string& line : host.GridLines()) rows.push_back(SplitCsv(line, ','));
+        return rows;
+    }
+
+    void ExpectControlsRestored() {
+        EXPECT_TRUE(host.enabled["menu"]);
+        EXPECT_TRUE(host.shown["searchbutton"]);
+        EXPECT_FALSE(host.shown["stopbutton"]);
+        EXPECT_FALSE(host.shown["prgress"]);
+        EXPECT_FALSE(host.shown["prgress2"]);
+        EXPECT_FALSE(host.shown["prgress_label"]);
+        EXPECT_FALSE(host.shown["prgress_label2"]);
+        EXPECT_FALSE(host.shown["reminderpanel"]);
+        EXPECT_FALSE(host.gridSuspended);
+        EXPECT_FALSE(search.Running());
+    }
+};
+
+}  // namespace
+
+TEST_F(SearchFixture, HitsCarrySourceAndRowUnderTheFilesHeaderLine) {
+    const std::string path = dir.Write("people.csv", "Name,Town\r\nJones,York\r\nBrown,Smithfield\r\nSmith,Hull\r\n");
+    dir.Write("other.csv", "Smith,Name\nnobody,here\n");  // the title line is never a hit
+    host.criteria = "  SMITH ";
+    search.RunSearch();
+
+    using Row = std::vector<std::string>;
+    const std::vector<Row> expected = {
+        {"Source", "Row", "Name", "Town"},
+        {path, "2", "Brown", "Smithfield"},
+        {path, "3", "Smith", "Hull"},
+    };
+    EXPECT_EQ(GridRows(), expected);
+    EXPECT_EQ(host.gridFills.size(), 1u);
+    EXPECT_EQ(search.recordssearched(), 4);
+    EXPECT_EQ(search.resultcount(), 2);
+    EXPECT_EQ(host.statuses.back(), "Searched 4 records, and found 2 results in 0.25 seconds.");
+    EXPECT_TRUE(host.messages.log.empty());
+    EXPECT_EQ(host.criteria, "  SMITH ");  // nothing to write back
+    ExpectControlsRestored();
+}
+
+TEST_F(SearchFixture, StarMakesEveryNonBlankLineAHitAndBlankLinesStillTakeARowNumber) {
+    const std::string path = dir.Write("a.csv", "k,v\na,1\n\n \t\nb,2\n");
+    host.criteria = "*";
+    search.RunSearch();
+    using Row = std::vector<std::string>;
+    EXPECT_EQ(GridRows(), (std::vector<Row>{{"Source", "Row", "k", "v"}, {path, "1", "a", "1"}, {path, "4", "b", "2"}}));
+    EXPECT_EQ(search.recordssearched(), 4);
+    EXPECT_EQ(search.resultcount(), 2);
+}
+
+TEST_F(SearchFixture, AFieldWithQuotesComesBackWhole) {
+    const std::string path = dir.Write("q.csv", "Quote,Next\n\"say \"\"hi\"\", twice\",after\n");
+    host.criteria = "hi";
+    search.RunSearch();
+    using Row = std::vector<std::string>;
+    ASSERT_EQ(GridRows().size(), 2u);
+    EXPECT_EQ(GridRows()[1], (Row{path, "1", "say \"hi\", twice", "after"}));
+}
+
+TEST_F(SearchFixture, CommaReminderBeforeTheSearchGoesOn) {
+    const std::string reminder =
+        " Reminder & [* Commas are not used to separate criteria. ] &Use '//' (double forward slash).";
+    struct Case { const char* criteria; bool reminders; bool shown; };
+    const Case cases[] = {
+        {"a,b", true, false}, {"ab,c", true, true},    {"ab,c==x", true, false},
+        {"ab,c//d", true, false}, {" ab,c ", true, true}, {"ab,c", false, false},
+    };
+    dir.Write("a.csv", "t1,t2\nab,c\n");
+    for (const Case& c : cases) {
+        RecordingSearchHost h;
+        h.folder = dir.path();
+        h.criteria = c.criteria;
+        h.reminders = c.reminders;
+        SearchDriver s(h);
+        s.RunSearch();
+        EXPECT_EQ(h.messages.information, c.shown ? std::vector<std::string>{reminder} : std::vector<std::string>{})
+            << c.criteria;
+        EXPECT_EQ(s.recordssearched(), 1) << c.criteria;  // the search ran
+    }
+}
+
+TEST_F(SearchFixture, UrlPrefixesAreRemovedAndTheFieldShowsWhatIsSearched) {
+    dir.Write("a.csv", "t\nthe report\nftp\n");
+    host.criteria = " ftp://report ";
+    search.RunSearch();
+    EXPECT_EQ(host.criteria, "report");
+    EXPECT_EQ(search.resultcount(), 1);
+    EXPECT_EQ(search.criterialist(), std::vector<std::string>{"report"});
+}
+
+TEST_F(SearchFixture, ResultsBeyondTheMaximumAreCountedNotKept) {
+    dir.Write("a.csv", "t\nx1\nx2\nno\nx3\nx4\nx5\n");
+    host.criteria = "x";
+    host.settings.maxresults = 2;
+    search.RunSearch();
+    EXPECT_EQ(host.GridLines().size(), 3u);  // header and two hits
+    EXPECT_EQ(search.resultcount(), 5);
+    EXPECT_EQ(search.recordssearched(), 6);
+    EXPECT_EQ(host.statuses.back(), "Searched 6 records, and found 5 results in 0.25 seconds.");
+    ASSERT_EQ(host.messages.information.size(), 1u);
+    EXPECT_EQ(host.messages.information[0],
+              "[* Your search is too wide.] &Maximum results allowed 2 ([* [@6 found >=5]] )&&&"
+              "[* Some results are not shown.] Try to narrow your search.&&");
+    EXPECT_FALSE(search.limithit());
+}
+
+TEST_F(SearchFixture, AScanLimitIsReportedWithTheFiguresFound) {
+    dir.Write("s/t/deep.csv", "t\nx\n");
+    dir.Write("top.csv", "t\nx\n");
+    host.criteria = "x";
+    host.settings.maxdepth = 2;
+    search.RunSearch();
+    EXPECT_EQ(search.resultcount(), 1);
+    ASSERT_EQ(host.messages.information.size(), 1u);
+    EXPECT_EQ(host.messages.information[0],
+              "[* Your search is too wide.] &Maximum scan depth allowed 2 ([* [@6 found >=3]] )&"
+              "[* Some folders were not scanned.]&&");
+}
+
+TEST_F(SearchFixture, NoCsvFilesReportsNothingSearched) {
+    dir.Write("notes.txt", "x\n");
+    dir.Write("sub/data.csv.bak", "x\n");
+    host.criteria = "x";
+    search.RunSearch();
+    EXPECT_EQ(host.events, 0);
+    EXPECT_TRUE(host.gridFills.empty());
+    EXPECT_EQ(host.statuses.back(), "Searched 0 records, and found 0 results in 0.25 seconds.");
+    EXPECT_TRUE(host.messages.log.empty());
+    EXPECT_EQ(host.CallsStartingWith("finishgrid").size(), 1u);
+    ExpectControlsRestored();
+}
+
+TEST_F(SearchFixture, AnUppercaseExtensionIsSearched) {
+    dir.Write("DATA.CSV", "t\nfound\n");
+    host.criteria = "found";
+    search.RunSearch();
+    EXPECT_EQ(search.resultcount(), 1);
+}
+
+TEST_F(SearchFixture, AFileThatCannotBeOpenedIsReportedAndTheSearchGoesOn) {
+    dir.Write("one/first.csv", "t\nx\n");
+    dir.Write("two/second.csv", "t\nx\n");
+    host.criteria = "x";
+    std::string gone;
+    host.onEvents = [&](int n) {
+        if (n == 1) {  // the start of the first file: it disappears before it is opened
+            gone = search.csvfiles().at(0);
+            std::filesystem::remove(gone);
+        }
+    };
+    search.RunSearch();
+    ASSERT_EQ(host.messages.warnings.size(), 1u);
+    std::string escaped;
+    for (char c : gone) {
+        if (c == '/' || c == '.' || c == '-' || c == '_') escaped += '`';
+        escaped += c;
+    }
+    EXPECT_EQ(host.messages.warnings[0], "Unable to open [* " + escaped);
+    EXPECT_EQ(search.resultcount(), 1);
+    ASSERT_EQ(GridRows().size(), 2u);
+    EXPECT_EQ(GridRows()[1][0], search.csvfiles().at(1));
+    EXPECT_EQ(host.statuses.back(), "Searched 1 records, and found 1 results in 0.25 seconds.");
+}
+
+TEST_F(SearchFixture, EventsComeAtEveryFileAndEveryThousandthLineOfTheWholeSearch) {
+    dir.Write("a/first.csv", "n,v\n" + NumberedLines("r", 1, 1300));
+    dir.Write("b/second.csv", "n,v\n" + NumberedLines("r", 1, 1300));
+    host.criteria = "r1";
+    std::vector<std::int64_t> recordsAtEvents;
+    std::vector<std::size_t> callsAtEvents;
+    host.onEvents = [&](int) {
+        recordsAtEvents.push_back(search.recordssearched());
+        callsAtEvents.push_back(host.calls.size() - 1);
+    };
+    search.RunSearch();
+    // The first file's start, its 1000th line, the second file's start, and the 2000th line of
+    // the search (the second file's 700th: the count runs across files).
+    EXPECT_EQ(recordsAtEvents, (std::vector<std::int64_t>{0, 999, 1300, 1999}));
+    EXPECT_EQ(search.recordssearched(), 2600);
+
+    // Before the first file: grid reset, menu off, progress shown, the scan, then CANCEL.
+    const auto& c = host.calls;
+    auto at = [&](const std::string& call) { return std::find(c.begin(), c.end(), call) - c.begin(); };
+    EXPECT_LT(at("disable:menu"), at("status:Searching"));
+    EXPECT_LT(at("status:Searching"), at("show:prgress"));
+    EXPECT_LT(at("show:prgress"), at("show:stopbutton"));
+    EXPECT_LT(at("show:stopbutton"), static_cast<std::ptrdiff_t>(callsAtEvents[0]));
+    EXPECT_EQ(c[at("show:stopbutton") - 1], "status:scan depth = 2 : folders found 3 : csv files found 2 ");
+    // At a file start: the event, the file counters, then the running count.
+    const std::string firstName = std::filesystem::path(search.csvfiles()[0]).stem().string();
+    EXPECT_EQ(std::vector<std::string>(c.begin() + callsAtEvents[0], c.begin() + callsAtEvents[0] + 6),
+              (std::vector<std::string>{"events", "progress:prgress2:0/2", "label:prgress_label2:Files remaining: 2",
+                                        "label:prgress_label:Searching:" + firstName, "progress:prgress:0/0",
+                                        "status: Found 0 matches."}));
+    // At the 1000th line: the running count and the progress go out before the events.
+    EXPECT_EQ(c[callsAtEvents[1] - 2].rfind("status: Found ", 0), 0u);
+    EXPECT_EQ(c[callsAtEvents[1] - 1].rfind("progress:prgress:", 0), 0u);
+}
+
+TEST_F(SearchFixture, CancelAtAnEventKeepsTheFilesHitsSoFarAndEndsTheSearch) {
+    dir.Write("a/one.csv", "n,v\n" + NumberedLines("x", 1, 2500));
+    dir.Write("b/two.csv", "n,v\n" + NumberedLines("x", 1, 2500));
+    host.criteria = "x";
+    host.onEvents = [&](int n) {
+        if (n == 2) {
+            search.CancelSearch();
+            // The progress display goes at once; CANCEL stays until the search has ended.
+            EXPECT_FALSE(host.shown["prgress"]);
+            EXPECT_FALSE(host.shown["prgress_label2"]);
+            EXPECT_TRUE(host.shown["stopbutton"]);
+            EXPECT_FALSE(host.shown["searchbutton"]);
+            EXPECT_TRUE(host.enabled["searchbutton"]);
+        }
+    };
+    search.RunSearch();
+    EXPECT_EQ(host.events, 2);  // the second file is never started
+    EXPECT_EQ(search.recordssearched(), 1000);
+    EXPECT_EQ(search.resultcount(), 1000);
+    ASSERT_EQ(host.gridFills.size(), 1u);
+    EXPECT_EQ(host.gridFills[0].size(), 1001u);
+    EXPECT_EQ(host.statuses.back(), "Searched 1000 records, and found 1000 results in 0.25 seconds.");
+    EXPECT_EQ(host.messages.information, std::vector<std::string>{CancelMessage()});
+    EXPECT_FALSE(search.cancelled());
+    ExpectControlsRestored();
+}
+
+TEST_F(SearchFixture, CancelAtTheStartOfAFileStillTestsItsFirstLine) {
+    dir.Write("a/one.csv", "n\nx1\nx2\n");
+    dir.Write("b/two.csv", "n\nx1\nx2\n");
+    host.criteria = "x";
+    host.onEvents = [&](int n) {
+        if (n == 1) search.CancelSearch();
+    };
+    search.RunSearch();
+    EXPECT_EQ(host.events, 1);
+    EXPECT_EQ(search.recordssearched(), 1);
+    EXPECT_EQ(host.GridLines().size(), 2u);
+    EXPECT_EQ(host.messages.information, std::vector<std::string>{CancelMessage()});
+}
+
+TEST_F(SearchFixture, ACancelledSearchOverTheLimitReportsOnlyTheCancel) {
+    dir.Write("a.csv", "n,v\n" + NumberedLines("x", 1, 1500));
+    host.criteria = "x";
+    host.settings.maxresults = 10;
+    host.onEvents = [&](int n) {
+        if (n == 2) search.CancelSearch();
+    };
+    search.RunSearch();
+    EXPECT_EQ(search.resultcount(), 1000);
+    EXPECT_EQ(host.GridLines().size(), 11u);
+    EXPECT_EQ(host.messages.information, std::vector<std::string>{CancelMessage()});
+}
+
+TEST_F(SearchFixture, ACriteriaChangeDuringTheSearchAppliesFromTheLineAfterTheEvents) {
+    // Odd rows hold "alpha", even rows "beta"; the change comes before the 1000th line is tested.
+    std::string text = "word,n\n";
+    for (int i = 1; i <= 1200; ++i) text += std::string(i % 2 ? "alpha," : "beta,") + std::to_string(i) + "\n";
+    dir.Write("a.csv", text);
+    host.criteria = "c==alpha";
+    host.onEvents = [&](int n) {
+        if (n == 2) host.criteria = "http://c==BETA";
+    };
+    search.RunSearch();
+    std::vector<std::string> rows;
+    for (const auto& r : GridRows()) rows.push_back(r[1]);
+    EXPECT_EQ(search.resultcount(), 500 + 101);
+    ASSERT_GE(rows.size(), 503u);
+    EXPECT_EQ(rows[500], "999");
+    EXPECT_EQ(rows[501], "1000");
+    EXPECT_EQ(rows[502], "1002");
+    EXPECT_EQ(host.criteria, "c==BETA");  // the prefix went, and the field shows it
+    EXPECT_EQ(search.criterialist(), std::vector<std::string>{"c==beta"});
+}
+
+TEST_F(SearchFixture, AMatchTypeChangeDuringTheSearchAppliesAfterTheEvents) {
+    std::string text = "a,b\n";
+    for (int i = 1; i <= 1100; ++i) text += "x,z\n";
+    dir.Write("a.csv", text);
+    host.criteria = "x//y";
+    host.onEvents = [&](int n) {
+        if (n == 2) host.match = 1;  // Match ALL: no row holds both
+    };
+    search.RunSearch();
+    EXPECT_EQ(search.resultcount(), 999);
+}
+
+TEST_F(SearchFixture, ChecksBeforeTheSearchReportAndGiveTheControlsBack) {
+    struct Case { std::string folder; std::string criteria; const char* message; };
+    const Case cases[] = {
+        {dir.path() + "/missing", "x", "Choose a search folder"},
+        {"", "x", "Choose a search folder"},
+        {dir.path(), " \t\r\n", "Enter search criteria"},
+        {dir.path(), "", "Enter search criteria"},
+    };
+    dir.Write("a.csv", "t\nx\n");
+    for (const Case& c : cases) {
+        RecordingSearchHost h;
+        h.folder = c.folder;
+        h.criteria = c.criteria;
+        SearchDriver s(h);
+        s.RunSearch();
+        EXPECT_EQ(h.messages.information, std::vector<std::string>{c.message});
+        EXPECT_EQ(h.calls, (std::vector<std::string>{"resetgrid", "disable:menu", "resetgrid", "suspendgrid",
+                                                     "info:" + std::string(c.message), "resumegrid", "enable:menu"}))
+            << c.message;
+        EXPECT_EQ(s.recordssearched(), 0);
+    }
+}
+
+TEST_F(SearchFixture, AFolderTypedWithBackslashesIsFound) {
+    dir.Write("a.csv", "t\nx\n");
+    std::string folder = dir.path();
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    host.folder = folder;
+    host.criteria = "x";
+    search.RunSearch();
+    EXPECT_EQ(search.resultcount(), 1);
+}
+
+TEST_F(SearchFixture, TitleReferencesWorkInASemicolonFile) {
+    const std::string path = dir.Write("a.csv", "Name;Home Town\nSmith;Hull\nHull;York\n");
+    host.criteria = "hometown==hull";
+    search.RunSearch();
+    using Row = std::vector<std::string>;
+    EXPECT_EQ(GridRows(), (std::vector<Row>{{"Source", "Row", "Name", "Home Town"}, {path, "1", "Smith", "Hull"}}));
+    EXPECT_EQ(search.separatorchar(), ';');
+}
+
+TEST_F(SearchFixture, ARegexThatDoesNotCompileIsReportedOnceAndMatchesNothing) {
+    dir.Write("a/one.csv", "t\nok(\nfine\n");
+    dir.Write("b/two.csv", "t\nok\n");
+    host.criteria = "(//^ok";
+    host.lookup = kRegex;
+    search.RunSearch();
+    ASSERT_EQ(host.messages.warnings.size(), 1u);
+    EXPECT_NE(host.messages.warnings[0].find("[* `(]"), std::string::npos) << host.messages.warnings[0];
+    EXPECT_NE(host.messages.warnings[0].find("missing closing parenthesis"), std::string::npos)
+        << host.messages.warnings[0];
+    EXPECT_EQ(search.resultcount(), 2);  // "^ok" still finds its rows
+}
+
+TEST_F(SearchFixture, RegexKeepsTheCaseOfItsPattern) {
+    dir.Write("a.csv", "t\nSmith\nsmith\n");
+    host.criteria = "^Sm";
+    host.lookup = kRegex;
+    search.RunSearch();
+    EXPECT_EQ(search.resultcount(), 1);
+    EXPECT_TRUE(host.messages.warnings.empty());
+}
+
+TEST_F(SearchFixture, ASearchStartedWhileOneRunsDoesNothing) {
+    dir.Write("a.csv", "t\nx\n");
+    host.criteria = "x";
+    host.onEvents = [&](int) { search.RunSearch(); };
+    search.RunSearch();
+    EXPECT_EQ(host.CallsStartingWith("resetgrid").size(), 2u);  // the one search's two resets
+    EXPECT_EQ(host.CallsStartingWith("finishgrid").size(), 1u);
+    EXPECT_EQ(search.resultcount(), 1);
+}
+
+TEST_F(SearchFixture, CancelOutsideASearchChangesNothing) {
+    search.CancelSearch();
+    EXPECT_TRUE(host.calls.empty());
+    dir.Write("a.csv", "t\nx\n");
+    host.criteria = "x";
+    search.RunSearch();
+    EXPECT_TRUE(host.messages.log.empty());
+}
+
+TEST_F(SearchFixture, TwoFilesWithHitsFillTheGridFileByFile) {
+    dir.Write("a/one.csv", "A,B\nx,1\n");
+    dir.Write("b/two.csv", "C;D;E\nx;2;3\nno;4;5\nx;6;7\n");
+    dir.Write("c/none.csv", "F\nnothing\n");
+    host.criteria = "x";
+    search.RunSearch();
+    ASSERT_EQ(host.gridFills.size(), 2u);  // a file without hits adds nothing
+    for (const auto& fill : host.gridFills) {
+        EXPECT_EQ(fill[0].rfind("\"Source\",\"Row\",", 0), 0u);
+        for (std::size_t i = 1; i < fill.size(); ++i) EXPECT_EQ(fill[i].rfind("\"" + dir.path(), 0), 0u);
+    }
+    EXPECT_EQ(host.gridFills[0].size() + host.gridFills[1].size(), 5u);
+}

@@ -1,0 +1,291 @@
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
+
+#include <string>
+#include <vector>
+
+#include "../common/ScopedCharset.h"
+#include "WindowFixture.h"
+#include "results/ClipboardText.h"
+#include "results/SourceFile.h"
+#include "results/ui/ResultGrid.h"
+#include "shell/Layout.h"
+
+using namespace vantrel;
+using namespace vantrel::testing;
+
+namespace {
+
+std::string Text(const wxString& s) { return std::string(s.utf8_str()); }
+
+class RecordingLauncher : public FileLauncher {
+public:
+    bool Open(const std::string& path, std::string& error) override {
+        opened.push_back(path);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+std::string ReadClipboard() {
+    wxClipboardLocker locker;
+    if (!locker) return "<clipboard could not be opened>";
+    if (!wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) return "<no text on the clipboard>";
+    wxTextDataObject data;
+    if (!wxTheClipboard->GetData(data)) return "<no data>";
+    return Text(data.GetText());
+}
+
+void PutOnClipboard(const std::string& text) {
+    wxClipboardLocker locker;
+    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+}
+
+class ResultGridWindowTest : public WindowTest {
+protected:
+    // Two files of hits as a search leaves them; the first file's path is a real file.
+    vantrel3& OpenWithResults() {
+        WriteFile("data/a.csv", "Name,Town\nSmith,Leeds\n");
+        fileA = PathOf("data/a.csv");
+        vantrel3& w = OpenWindow();
+        w.Raise();
+        w.grid->SetLauncher(&launcher);
+        w.grid->BeginBatch();
+        w.grid->AddResultLines({R"("Source","Row","Name","Town")", "\"" + fileA + R"(","1","Smith","Leeds")",
+                                "\"" + fileA + R"(","2","Jo ""JJ"" Jones","York")"},
+                               false);
+        w.grid->AddResultLines({R"("Source","Row","Id")", R"("/gone/b.csv","5","42")"}, false);
+        w.grid->FinishSearch();
+        w.grid->EndBatch();
+        Pump(100);
+        return w;
+    }
+
+    // Screen point in the middle of a cell.
+    static wxPoint CellCentre(ResultGrid* grid, int row, int col) {
+        wxRect r = grid->CellToRect(row, col);
+        wxPoint p = grid->CalcScrolledPosition(r.GetPosition()) + r.GetSize() / 2;
+        return grid->GetGridWindow()->ClientToScreen(p);
+    }
+
+    void Click(ResultGrid* grid, int row, int col) {
+        sim.MouseMove(CellCentre(grid, row, col));
+        Pump(30);
+        sim.MouseClick();
+        Pump(60);
+    }
+
+    // A right click on a cell, choosing `entry` from the menu the grid builds.
+    void RightClickAndChoose(ResultGrid* grid, int row, const char* entry) {
+        std::vector<std::string> labels;
+        grid->SetMenuPresenter([&](wxMenu& menu) {
+            for (wxMenuItem* item : menu.GetMenuItems()) labels.push_back(Text(item->GetItemLabelText()));
+            const int id = menu.FindItem(entry);
+            ASSERT_NE(id, wxNOT_FOUND) << entry;
+            menu.SendEvent(id);
+        });
+        sim.MouseMove(CellCentre(grid, row, 2));
+        Pump(30);
+        sim.MouseClick(wxMOUSE_BTN_RIGHT);
+        for (int i = 0; i < 50 && labels.empty(); ++i) Pump(5);
+        EXPECT_EQ(labels, (std::vector<std::string>{"Copy Current Row (with titles)", "Copy Selected Rows", "Copy All"}));
+        grid->SetMenuPresenter(nullptr);
+    }
+
+    wxUIActionSimulator sim;
+    RecordingLauncher launcher;
+    std::string fileA;
+};
+
+}  // namespace
+
+TEST_F(ResultGridWindowTest, FilledGridShowsRowsLettersAndTitleColours) {
+    vantrel3& w = OpenWithResults();
+    ResultGrid* g = w.grid;
+    ASSERT_EQ(g->GetNumberRows(), 5);
+    EXPECT_EQ(g->GetNumberCols(), 9);
+    EXPECT_EQ(Text(g->GetCellValue(2, 2)), "Jo \"JJ\" Jones");
+    EXPECT_EQ(Text(g->GetCellValue(4, 0)), "/gone/b.csv");
+    EXPECT_EQ(Text(g->GetColLabelValue(8)), "I");
+
+    const wxColour title(170, 180, 200), finished(230, 230, 230);
+    const wxColour plain = g->GetDefaultCellBackgroundColour();
+    struct Case { int row, col; wxColour colour; };
+    const Case cases[] = {
+        {0, 0, title}, {0, 1, title}, {0, 2, title}, {0, 8, title}, {3, 0, title}, {3, 1, title},
+        {1, 0, finished}, {1, 1, finished}, {4, 1, finished}, {1, 2, plain}, {4, 8, plain},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(g->GetCellBackgroundColour(c.row, c.col), c.colour) << c.row << "," << c.col;
+}
+
+TEST_F(ResultGridWindowTest, WideRowsAddColumnsThatGetTheirLettersAtTheEnd) {
+    vantrel3& w = OpenWindow();
+    ResultGrid* g = w.grid;
+    g->BeginBatch();
+    g->AddResultLines({R"("Source","Row","a","b","c","d","e","f","g","h","i","j","k","l")",
+                       R"("/x.csv","1","1","2","3","4","5","6","7","8","9","10","11","12")"},
+                      false);
+    EXPECT_EQ(g->GetNumberCols(), 14);
+    EXPECT_EQ(Text(g->GetColLabelValue(9)), "");
+    g->FinishSearch();
+    g->EndBatch();
+    EXPECT_EQ(Text(g->GetColLabelValue(9)), "J");
+    EXPECT_EQ(Text(g->GetColLabelValue(13)), "N");
+    EXPECT_EQ(g->GetColSize(13), ScaleUnits(120, w.zoom().y));
+    EXPECT_EQ(Text(g->GetCellValue(1, 13)), "12");
+}
+
+TEST_F(ResultGridWindowTest, ClearGridRestoresTheDefaultState) {
+    vantrel3& w = OpenWithResults();
+    w.resultcount = 3;
+    w.status->SetStatusText("Searched 3 records");
+    w.grid->SetColSize(0, 300);
+    PressButton(w.clearbutton);
+    Pump(30);
+    EXPECT_EQ(w.grid->GetNumberRows(), 0);
+    ASSERT_EQ(w.grid->GetNumberCols(), 9);
+    for (int c = 0; c < 9; ++c) {
+        EXPECT_EQ(Text(w.grid->GetColLabelValue(c)), std::string(1, static_cast<char>('A' + c)));
+        EXPECT_EQ(w.grid->GetColSize(c), ScaleUnits(c == 0 ? 60 : 140, w.zoom().y)) << c;
+    }
+    EXPECT_EQ(w.resultcount, 0);
+    EXPECT_EQ(Text(w.status->GetStatusText()), "");
+    EXPECT_EQ(w.grid->GetSelectionMode(), wxGrid::wxGridSelectRows);
+    EXPECT_FALSE(w.grid->IsEditable());
+}
+
+TEST_F(ResultGridWindowTest, ClearGridWaitsWhileAnOperationRuns) {
+    vantrel3& w = OpenWithResults();
+    {
+        auto op = w.BeginOperation();
+        ASSERT_TRUE(op);
+        PressButton(w.clearbutton);
+        EXPECT_EQ(w.grid->GetNumberRows(), 5);
+    }
+    PressButton(w.clearbutton);
+    EXPECT_EQ(w.grid->GetNumberRows(), 0);
+}
+
+TEST_F(ResultGridWindowTest, RightClickCopiesTheClickedRowAndAll) {
+    vantrel3& w = OpenWithResults();
+    ResultGrid* g = w.grid;
+
+    PutOnClipboard("before");
+    RightClickAndChoose(g, 2, "Copy Selected Rows");
+    EXPECT_EQ(g->GetGridCursorRow(), 2);
+    EXPECT_EQ(ReadClipboard(), "\"" + fileA + R"(","2","Jo ""JJ"" Jones","York","","","","","")");
+
+    RightClickAndChoose(g, 4, "Copy All");
+    const std::string empties = R"(,"","","","","")";
+    EXPECT_EQ(ReadClipboard(), R"("Source","Row","Name","Town")" + empties + "\r\n\"" + fileA +
+                                   R"(","1","Smith","Leeds")" + empties + "\r\n\"" + fileA +
+                                   R"(","2","Jo ""JJ"" Jones","York")" + empties + "\r\n" +
+                                   R"("Source","Row","Id","")" + empties + "\r\n" +
+                                   R"("/gone/b.csv","5","42","")" + empties);
+
+    RightClickAndChoose(g, 1, "Copy Current Row (with titles)");
+    EXPECT_EQ(ReadClipboard(), "\"Source\",\"Row\",\"Name\",\"Town\"\r\n\"" + fileA + R"(","1","Smith","Leeds")");
+    EXPECT_TRUE(messages.log.empty());
+
+    RightClickAndChoose(g, 0, "Copy Current Row (with titles)");
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"No Data"});
+    // A later title row: nothing happens, the clipboard keeps what it had.
+    PutOnClipboard("kept");
+    RightClickAndChoose(g, 3, "Copy Current Row (with titles)");
+    EXPECT_EQ(ReadClipboard(), "kept");
+    EXPECT_EQ(messages.log.size(), 1u);
+}
+
+TEST_F(ResultGridWindowTest, ClickThenShiftDownSelectsARunOfRows) {
+    vantrel3& w = OpenWithResults();
+    ResultGrid* g = w.grid;
+    Click(g, 1, 2);
+    EXPECT_EQ(g->GetGridCursorRow(), 1);
+    EXPECT_EQ(g->RowsToCopy(), (std::vector<std::size_t>{1}));
+
+    sim.Char(WXK_DOWN, wxMOD_SHIFT);
+    sim.Char(WXK_DOWN, wxMOD_SHIFT);
+    Pump(60);
+    EXPECT_EQ(g->GetGridCursorRow(), 3);
+    EXPECT_EQ(g->RowsToCopy(), (std::vector<std::size_t>{1, 2, 3}));
+    g->CopySelectedRows();
+    EXPECT_EQ(ReadClipboard(), RowsAsCsv(g->Model(), {1, 2, 3}));
+
+    // A click with Shift held makes the clicked row the only one again.
+    sim.KeyDown(WXK_SHIFT);
+    Click(g, 4, 1);
+    sim.KeyUp(WXK_SHIFT);
+    Pump(30);
+    EXPECT_EQ(g->RowsToCopy(), (std::vector<std::size_t>{4}));
+
+    // Shift+Home runs from the row clicked up to the first row.
+    sim.Char(WXK_HOME, wxMOD_SHIFT);
+    Pump(60);
+    EXPECT_EQ(g->RowsToCopy(), (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(ResultGridWindowTest, DoubleClickOpensTheRowsSourceFile) {
+    vantrel3& w = OpenWithResults();
+    ResultGrid* g = w.grid;
+    sim.MouseMove(CellCentre(g, 2, 3));
+    Pump(30);
+    sim.MouseDblClick();
+    Pump(100);
+    EXPECT_EQ(launcher.opened, std::vector<std::string>{fileA});
+
+    // A title row, a file that is gone, and a double click with Ctrl held open nothing.
+    for (int row : {0, 4}) {
+        sim.MouseMove(CellCentre(g, row, 1));
+        Pump(30);
+        sim.MouseDblClick();
+        Pump(100);
+    }
+    sim.MouseMove(CellCentre(g, 1, 1));
+    Pump(30);
+    sim.KeyDown(WXK_CONTROL);
+    sim.MouseDblClick();
+    sim.KeyUp(WXK_CONTROL);
+    Pump(100);
+    EXPECT_EQ(launcher.opened, std::vector<std::string>{fileA});
+    EXPECT_TRUE(messages.log.empty());
+}
+
+namespace {
+
+// The clipboard's plain-text bytes in the system character set, as a program of that locale
+// reads them.
+std::string ReadLocaleClipboardBytes() {
+    wxClipboardLocker locker;
+    if (!locker) return "<clipboard could not be opened>";
+    wxCustomDataObject data{wxDataFormat(wxDF_TEXT)};
+    if (!wxTheClipboard->GetData(data)) return "<no data>";
+    return std::string(static_cast<const char*>(data.GetData()), data.GetSize());
+}
+
+}  // namespace
+
+TEST_F(ResultGridWindowTest, SystemCharsetSettingConvertsTheCopies) {
+    vantrel3& w = OpenWindow();
+    w.grid->AddResultLines({R"("Source","Row","Name")", "\"/d/a.csv\",\"1\",\"M\xC3\xBCller\""}, false);
+    w.grid->SetGridCursor(1, 0);
+    const std::string utf8 = "\"/d/a.csv\",\"1\",\"M\xC3\xBCller\",\"\",\"\",\"\",\"\",\"\",\"\"";
+
+    w.usesystemcharset = true;
+    {
+        ScopedCharset charset("UTF-8");
+        w.CopySelectedRows();
+        EXPECT_EQ(ReadClipboard(), utf8);
+    }
+    {
+        ScopedCharset charset("ISO-8859-1");
+        w.CopySelectedRows();
+        EXPECT_EQ(ReadLocaleClipboardBytes(), "\"/d/a.csv\",\"1\",\"M\xFCller\",\"\",\"\",\"\",\"\",\"\",\"\"");
+    }
+    w.usesystemcharset = false;
+    w.CopySelectedRows();
+    EXPECT_EQ(ReadClipboard(), utf8);
+}
