@@ -156,8 +156,11 @@ int main(int argc, char** argv) {
     const Run runs[] = {
         {"Contains, whole row", 0, "smith", &grepF, 3, 0},
         {"Contains, by column", 0, "e==smith", &grepF, 6, 0},
+        // A value found in every row, never in the column: every row is split and tested.
+        {"Contains, by column", 0, "e==example", &grepF, 6, 0},
         {"Starts With, whole row", 1, "smi", &grepF, 0, 0},
         {"Starts With, by column", 1, "e==smi", &grepF, 0, 0},
+        {"Starts With, whole row", 1, "example", &grepF, 0, 0},
         {"Exact Match, whole row", 2, "leeds", &grepF, 0, 0},
         {"Exact Match, by column", 2, "g==leeds", &grepF, 0, 0},
         {"Soundex, whole row", 3, "smith", nullptr, 0, 100},
@@ -184,8 +187,10 @@ int main(int argc, char** argv) {
             allMet = allMet && met;
             goal = (met ? "met (> " : "MISSED (> ") + std::to_string(static_cast<int>(r.minimumMBs)) + " MB/s)";
         }
-        std::printf("%-24s %-14s %8.3f %9.0f %9ld %10.2f  %s\n", r.name, r.criterion, res.seconds, mbs,
-                    res.hits, ratio, goal.c_str());
+        char times[32] = "-";
+        if (r.grep) std::snprintf(times, sizeof times, "%.2f", ratio);
+        std::printf("%-24s %-14s %8.3f %9.0f %9ld %10s  %s\n", r.name, r.criterion, res.seconds, mbs,
+                    res.hits, times, goal.c_str());
     }
     std::printf("\nwhole-row Contains found %s grep -i -F's count; whole-row Regex found %s grep -P's\n",
                 TimeMatcher(d, 0, "smith").hits == grepF.hits ? "exactly" : "NOT",

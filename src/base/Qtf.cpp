@@ -5,21 +5,6 @@
 
 namespace vantrel {
 
-std::string QtfEscape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 4);
-    for (char ch : text) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '\n') {
-            out.push_back('&');
-            continue;
-        }
-        if (c > ' ' && c < 128 && !std::isalnum(c)) out.push_back('`');
-        out.push_back(ch);
-    }
-    return out;
-}
-
 int32_t QtfPaletteColor(int index) {
     static const int32_t palette[10] = {0x000000, 0xC0C0C0, 0xFFFFFF, 0x800000, 0x008000,
                                         0x000080, 0xFF0000, 0xF0F0F0, 0x00FFFF, 0x808000};

@@ -13,11 +13,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vantrel {
+#include "base/QtfEscape.h"
 
-// Protects data (paths, database texts) inside a message: every ASCII punctuation character
-// gets a "`" before it, and a line feed becomes a paragraph break. Bytes of 128 and above pass.
-std::string QtfEscape(std::string_view text);
+namespace vantrel {
 
 struct QtfRun {
     std::string text;   // UTF-8 bytes as given

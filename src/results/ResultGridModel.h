@@ -4,7 +4,7 @@
 //
 // How a search fills it:
 //
-//   ResultGridModel& m = ...;             // the window's model (vantrel3 owns it)
+//   ResultGridModel& m = grid->Model();   // the window's ResultGrid owns it
 //   m.Reset();                            // start of a search, and the Clear Grid button
 //   // after every file whose outcome is "done":
 //   m.AddResultLines(resultlines, usesystemcharset);   // resultlines[0] is the file's header line

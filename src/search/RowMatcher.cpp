@@ -19,9 +19,10 @@ namespace vantrel {
 namespace {
 
 // A pattern that backtracks without end ('(a+)+$' on a long run of a's) must give up: after this
-// many steps, or this deep, the test fails and the search goes on with the next row.
+// many steps, or this deep, the test fails and the search goes on with the next row. The steps
+// cost a few milliseconds; the depth still lets '(a|b)*c' through a field of 300000 characters.
 constexpr uint32_t kMatchLimit = 1000000;
-constexpr uint32_t kDepthLimit = 100000;
+constexpr uint32_t kDepthLimit = 10000000;
 
 enum class Kind { Contains, StartsWith, Exact, Soundex, Metaphone, Regex };
 
@@ -108,6 +109,9 @@ struct RowMatcher::Impl {
         std::string metaphone;
         std::unique_ptr<pcre2_code, CodeDeleter> pattern;
         bool jit = false;
+        // The value holds neither a quote nor a zero byte, so a field can only hold it when the
+        // lower-cased row does: splitting removes nothing else from between a field's bytes.
+        bool rowMustHoldValue = false;
     };
 
     Kind kind = Kind::Contains;
@@ -128,6 +132,7 @@ struct RowMatcher::Impl {
     RowFields fields;
     bool fieldsReady = false;
     int rowValidUtf8 = -1;  // unknown
+    int rowHasZero = -1;    // unknown
     std::string work;
     std::string code;
 
@@ -140,7 +145,7 @@ struct RowMatcher::Impl {
         matchContext = pcre2_match_context_create(nullptr);
         pcre2_set_match_limit(matchContext, kMatchLimit);
         pcre2_set_depth_limit(matchContext, kDepthLimit);
-        jitStack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
+        jitStack = pcre2_jit_stack_create(32 * 1024, 4 * 1024 * 1024, nullptr);
         if (jitStack) pcre2_jit_stack_assign(matchContext, nullptr, jitStack);
     }
     ~Impl() {
@@ -206,6 +211,14 @@ struct RowMatcher::Impl {
         return fields;
     }
 
+    // Whether some field could hold the test's value; a cheap search of the whole lower-cased
+    // row saves splitting it for the many rows that cannot match.
+    bool FieldsMayHold(const Test& t) {
+        if (!t.rowMustHoldValue) return true;
+        if (rowHasZero < 0) rowHasZero = std::memchr(row.data(), 0, row.size()) != nullptr ? 1 : 0;
+        return rowHasZero == 1 || Contains(Lowered(), t.value);
+    }
+
     bool RowIsValidUtf8() {
         if (rowValidUtf8 < 0) rowValidUtf8 = IsValidUtf8(row) ? 1 : 0;
         return rowValidUtf8 == 1;
@@ -219,11 +232,13 @@ struct RowMatcher::Impl {
             const int rc = pcre2_jit_match(t.pattern.get(), s, subject.size(), 0, 0, matchData,
                                            matchContext);
             if (rc >= 0) return true;
-            if (rc == PCRE2_ERROR_NOMATCH) return false;
-            // The JIT ran out of its stack or its limit: the interpreter decides.
+            // Only a JIT stack too small for a long subject leaves the answer open; the
+            // interpreter keeps its frames on the heap and decides. Any other failure, the match
+            // limit above all, is no match.
+            if (rc != PCRE2_ERROR_JIT_STACKLIMIT) return false;
         }
-        return pcre2_match(t.pattern.get(), s, subject.size(), 0, PCRE2_NO_UTF_CHECK, matchData,
-                           matchContext) >= 0;
+        return pcre2_match(t.pattern.get(), s, subject.size(), 0,
+                           PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT, matchData, matchContext) >= 0;
     }
 
     // One field test of the lookup type; `field` is split from the lower-cased row (the row
@@ -268,6 +283,7 @@ struct RowMatcher::Impl {
 
     bool Evaluate(const Test& t, bool any) {
         if (!Runs(t, any)) return false;
+        if (!FieldsMayHold(t)) return false;
         if (t.wholeRow) {
             if (kind == Kind::Contains) return Contains(Lowered(), t.value);
             if (kind == Kind::Regex) return Search(t, row, RowIsValidUtf8());
@@ -327,6 +343,12 @@ void RowMatcher::SetCriteria(int lookuptype, const std::vector<std::string>& cri
                 if (plain) t.letterFields[1].push_back(field);
             }
         }
+        // (Whole-row "Contains" is that very search already.)
+        t.rowMustHoldValue =
+            ((m.kind == Kind::Contains && !t.wholeRow) || m.kind == Kind::StartsWith ||
+             m.kind == Kind::Exact) &&
+            !t.value.empty() && t.value.find('"') == std::string::npos &&
+            t.value.find('\0') == std::string::npos;
         switch (m.kind) {
         case Kind::Soundex:
             t.soundex = MakeSoundexKey(t.value, codelength);
@@ -377,6 +399,7 @@ bool RowMatcher::Matches(std::string_view row) {
     m.loweredReady = false;
     m.fieldsReady = false;
     m.rowValidUtf8 = -1;
+    m.rowHasZero = -1;
     const bool any = m.matchType == 0;
     for (const Impl::Test& t : m.tests) {
         const bool ok = m.Evaluate(t, any);

@@ -4,6 +4,7 @@
 #include <wx/choice.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
 #include "WindowFixture.h"
@@ -70,6 +71,12 @@ TEST_F(WindowTest, ChosenFolderIsIndexedAfterYes) {
     EXPECT_EQ(Text(w.indexinfolabel->GetLabel()), "");
     EXPECT_TRUE(w.searchbutton->IsEnabled());
     EXPECT_FALSE(w.OperationRunning());
+
+    // The column-title list was refilled at the end of the build, from the build's folder.
+    std::vector<std::string> entries;
+    for (unsigned i = 0; i < w.columndroplist->GetCount(); ++i) entries.push_back(Text(w.columndroplist->GetString(i)));
+    EXPECT_EQ(entries, (std::vector<std::string>{"City [E]", "FirstName [D]", "Id [C]", "Item [C]", "Price [D]"}));
+    EXPECT_EQ(Text(w.status->GetStatusText()), "");
     CloseWindow();
 }
 

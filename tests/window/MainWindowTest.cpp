@@ -1,5 +1,8 @@
 #include <sys/stat.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/gauge.h>
+#include <wx/image.h>
 #include <wx/grid.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -7,7 +10,9 @@
 
 #include "WindowFixture.h"
 #include "shell/WindowState.h"
+#include "shell/ui/Images.h"
 #include "shell/ui/ReminderPanel.h"
+#include "shell/ui/WxText.h"
 
 using namespace vantrel;
 using namespace vantrel::testing;
@@ -188,27 +193,30 @@ TEST_F(WindowTest, CloseDuringAnOperationStoresAtOnceAndClosesWhenItReturns) {
     EXPECT_EQ(s.indexedrecords, 12);
 }
 
+// A real click through the X server: the folder button's handler asks the chooser while the
+// mouse button is still down.
 TEST_F(WindowTest, ButtonsActWhenTheMouseButtonGoesDown) {
     vantrel3& w = OpenWindow();
     w.Raise();
     Pump(100);
-    int pushed = 0;
-    // A stand-in handler: the Clear Grid button calls ResetResultGrid, which another part
-    // defines; here we watch the event that triggers it.
-    w.clearbutton->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& e) {
-        ++pushed;
-        e.Skip();
-    });
+    auto requests = [&] { return dialogs.requests.size(); };
     wxUIActionSimulator sim;
-    wxPoint centre = w.clearbutton->GetScreenRect().GetPosition() + w.clearbutton->GetSize() / 2;
-    sim.MouseMove(centre);
+    sim.MouseMove(w.choosepathbutton->GetScreenRect().GetPosition() + w.choosepathbutton->GetSize() / 2);
     Pump(50);
     sim.MouseDown();
-    for (int i = 0; i < 100 && pushed == 0; ++i) Pump(5);
-    EXPECT_EQ(pushed, 1) << "the handler ran before the release";
+    for (int i = 0; i < 200 && requests() == 0; ++i) Pump(5);
+    EXPECT_EQ(requests(), 1u) << "the handler ran before the release";
     sim.MouseUp();
-    Pump(50);
-    EXPECT_EQ(pushed, 1);
+    Pump(100);
+    EXPECT_EQ(requests(), 1u);
+    // A double click is two pushes. Wait past the double-click time first, or the click above
+    // and this one would make a triple click.
+    wxMilliSleep(1000);
+    Pump(10);
+    sim.MouseDblClick();
+    for (int i = 0; i < 200 && requests() < 3; ++i) Pump(5);
+    Pump(100);
+    EXPECT_EQ(requests(), 3u);
 }
 
 TEST_F(WindowTest, BasePathIgnoresTyping) {
@@ -218,4 +226,143 @@ TEST_F(WindowTest, BasePathIgnoresTyping) {
     EXPECT_FALSE(w.criteria->AcceptsFocusFromKeyboard());
     EXPECT_FALSE(w.columndroplist->AcceptsFocusFromKeyboard());
     EXPECT_TRUE(w.lookupdroplist->AcceptsFocusFromKeyboard());
+}
+
+// The folder button's handler asks the chooser, so each push shows up as a request.
+TEST_F(WindowTest, ButtonsActOnMouseDownSpaceAndEnterButNotOnRelease) {
+    vantrel3& w = OpenWindow();
+    auto requests = [&] { return dialogs.requests.size(); };
+    PressButton(w.choosepathbutton);
+    EXPECT_EQ(requests(), 1u);
+
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetEventObject(w.choosepathbutton);
+    w.choosepathbutton->GetEventHandler()->ProcessEvent(up);
+    EXPECT_EQ(requests(), 1u);
+
+    for (int key : {WXK_SPACE, WXK_RETURN, WXK_NUMPAD_ENTER}) {
+        wxKeyEvent down(wxEVT_KEY_DOWN);
+        down.m_keyCode = key;
+        down.SetEventObject(w.choosepathbutton);
+        w.choosepathbutton->GetEventHandler()->ProcessEvent(down);
+    }
+    EXPECT_EQ(requests(), 4u);
+    wxKeyEvent other(wxEVT_KEY_DOWN);
+    other.m_keyCode = 'A';
+    other.SetEventObject(w.choosepathbutton);
+    w.choosepathbutton->GetEventHandler()->ProcessEvent(other);
+    EXPECT_EQ(requests(), 4u);
+}
+
+TEST_F(WindowTest, AVanishedSearchFolderLeavesTheColumnListEmptyWithoutAMessage) {
+    WindowState s;
+    s.placement.normal = s.placement.current = {0, 0, 980, 430};
+    s.basepath = exeDir + "/gone";
+    WriteFile("include/vantrel.cfg", EncodeWindowState(s));
+    vantrel3& w = OpenWindow();
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(Text(w.basepathedit->GetValue()), exeDir + "/gone");
+    EXPECT_EQ(w.columndroplist->GetCount(), 0u);
+}
+
+TEST_F(WindowTest, ProgressLabelsKeepTheirColourWhenDisabled) {
+    vantrel3& w = OpenWindow();
+    w.prgress_label->Show();
+    w.host().SetLabel(Control::prgress_label, "records 888888");
+    w.host().Enable(Control::prgress_label, false);
+    Pump(150);
+    EXPECT_FALSE(w.prgress_label->IsEnabled());
+    // Count the navy pixels of the label on the screen: greyed-out text would have none.
+    const wxRect r = w.prgress_label->GetScreenRect();
+    wxScreenDC screen;
+    wxBitmap bmp(r.width, r.height);
+    {
+        wxMemoryDC mem(bmp);
+        mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+    }
+    const wxImage img = bmp.ConvertToImage();
+    int navy = 0;
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x)
+            if (img.GetBlue(x, y) > 90 && img.GetRed(x, y) < 70 && img.GetGreen(x, y) < 70) ++navy;
+    EXPECT_GT(navy, 10);
+}
+
+TEST_F(WindowTest, IconsAndTheImageList) {
+    vantrel3& w = OpenWindow();
+    const wxIconBundle icons = w.GetIcons();
+    EXPECT_EQ(icons.GetIconCount(), 2u);
+    EXPECT_TRUE(icons.GetIcon(wxSize(32, 32), wxIconBundle::FALLBACK_NONE).IsOk());
+    EXPECT_TRUE(icons.GetIcon(wxSize(64, 64), wxIconBundle::FALLBACK_NONE).IsOk());
+
+    const struct {
+        const char* name;
+        int size;
+    } table[] = {{"folder", 24}, {"vantrel64", 64}, {"vantrel", 32}, {"filesave_2", 22}, {"filesave_3", 22}};
+    for (int i = 0; i < kImageCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ImageName(i), table[i].name);
+        const wxBitmap& b = GetImage(i);
+        ASSERT_TRUE(b.IsOk());
+        EXPECT_EQ(b.GetSize(), wxSize(table[i].size, table[i].size));
+        // Drawn, not blank: a good part of it is opaque.
+        const wxImage img = b.ConvertToImage();
+        int opaque = 0;
+        for (int y = 0; y < img.GetHeight(); ++y)
+            for (int x = 0; x < img.GetWidth(); ++x) opaque += !img.HasAlpha() || img.GetAlpha(x, y) > 128;
+        EXPECT_GT(opaque, table[i].size * table[i].size / 3);
+    }
+    EXPECT_FALSE(GetImage(kImageCount).IsOk());
+}
+
+TEST_F(WindowTest, HostLabelsShowTheirTextAsItIs) {
+    vantrel3& w = OpenWindow();
+    w.host().SetLabel(Control::indexinfolabel, "Indexed: a&b [* c]");
+    EXPECT_EQ(Text(w.indexinfolabel->GetLabelText()), "Indexed: a&b [* c]");
+    w.host().SetStatus("50% & done");
+    EXPECT_EQ(Text(w.status->GetStatusText()), "50% & done");
+    w.host().SetLabel(Control::prgress_label, std::string("bad \xff byte"));
+    EXPECT_EQ(FromWx(w.prgress_label->GetLabelText()), "bad \xff byte");
+}
+
+// Tab passes over the controls that do not want the keyboard's focus.
+TEST_F(WindowTest, TabSkipsTheControlsWithoutKeyboardFocus) {
+    vantrel3& w = OpenWindow();
+    w.Raise();
+    w.searchtypedroplist->SetFocus();
+    Pump(100);
+    ASSERT_EQ(wxWindow::FindFocus(), w.searchtypedroplist);
+    wxUIActionSimulator sim;
+    std::vector<wxWindow*> visited;
+    for (int i = 0; i < 6; ++i) {
+        sim.Char(WXK_TAB);
+        Pump(60);
+        visited.push_back(wxWindow::FindFocus());
+    }
+    for (wxWindow* v : visited) {
+        EXPECT_NE(v, w.criteria);
+        EXPECT_NE(v, w.basepathedit);
+        EXPECT_NE(v, w.columndroplist);
+        EXPECT_NE(v, w.finddroplist);
+    }
+    EXPECT_EQ(visited[0], w.choosepathbutton);
+    EXPECT_EQ(visited[1], w.searchbutton);
+}
+
+TEST_F(WindowTest, HostDrivesTheControls) {
+    vantrel3& w = OpenWindow();
+    vantrel::Host& h = w.host();
+    h.SetProgress(Control::prgress, int64_t(3) << 40, int64_t(4) << 40);
+    EXPECT_EQ(w.prgress->GetValue(), w.prgress->GetRange() * 3 / 4);
+    h.SetProgress(Control::prgress2, 10, 5);  // beyond the total: full, no assertion
+    EXPECT_EQ(w.prgress2->GetValue(), w.prgress2->GetRange());
+    h.SetProgress(Control::prgress2, 1, 0);
+    EXPECT_EQ(w.prgress2->GetValue(), 0);
+    h.Show(Control::stopbutton, true);
+    h.Show(Control::searchbutton, false);
+    EXPECT_TRUE(w.stopbutton->IsShown());
+    EXPECT_FALSE(w.searchbutton->IsShown());
+    h.Enable(Control::criteria, false);
+    EXPECT_FALSE(w.criteria->IsEnabled());
+    EXPECT_EQ(&h.Messages(), &messages);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/ScopedCharset.h"
 #include "WindowFixture.h"
 #include "results/ClipboardText.h"
 #include "results/SourceFile.h"
@@ -251,4 +252,40 @@ TEST_F(ResultGridWindowTest, DoubleClickOpensTheRowsSourceFile) {
     Pump(100);
     EXPECT_EQ(launcher.opened, std::vector<std::string>{fileA});
     EXPECT_TRUE(messages.log.empty());
+}
+
+namespace {
+
+// The clipboard's plain-text bytes in the system character set, as a program of that locale
+// reads them.
+std::string ReadLocaleClipboardBytes() {
+    wxClipboardLocker locker;
+    if (!locker) return "<clipboard could not be opened>";
+    wxCustomDataObject data{wxDataFormat(wxDF_TEXT)};
+    if (!wxTheClipboard->GetData(data)) return "<no data>";
+    return std::string(static_cast<const char*>(data.GetData()), data.GetSize());
+}
+
+}  // namespace
+
+TEST_F(ResultGridWindowTest, SystemCharsetSettingConvertsTheCopies) {
+    vantrel3& w = OpenWindow();
+    w.grid->AddResultLines({R"("Source","Row","Name")", "\"/d/a.csv\",\"1\",\"M\xC3\xBCller\""}, false);
+    w.grid->SetGridCursor(1, 0);
+    const std::string utf8 = "\"/d/a.csv\",\"1\",\"M\xC3\xBCller\",\"\",\"\",\"\",\"\",\"\",\"\"";
+
+    w.usesystemcharset = true;
+    {
+        ScopedCharset charset("UTF-8");
+        w.CopySelectedRows();
+        EXPECT_EQ(ReadClipboard(), utf8);
+    }
+    {
+        ScopedCharset charset("ISO-8859-1");
+        w.CopySelectedRows();
+        EXPECT_EQ(ReadLocaleClipboardBytes(), "\"/d/a.csv\",\"1\",\"M\xFCller\",\"\",\"\",\"\",\"\",\"\",\"\"");
+    }
+    w.usesystemcharset = false;
+    w.CopySelectedRows();
+    EXPECT_EQ(ReadClipboard(), utf8);
 }

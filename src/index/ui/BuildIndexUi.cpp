@@ -24,15 +24,20 @@ void vantrel3::BuildIndex() {
     settings.spacereplace = spacereplace;
     vantrel::IndexBuildFields fields{scan, counts, separatorchar, rowsprocessed, indexedrecords, folderchanged};
 
+    bool stored = false;
+    auto store = [&] {
+        csvfiles = scan.csvfiles;
+        csvfound = scan.csvfound;
+        foldersfound = scan.foldersfound;
+        scandepth = scan.scandepth;
+        subfoldercount = scan.subfoldercount;
+        depthfound = scan.depthfound;
+        limithit = scan.limithit;
+        separatorcounts = counts.AsArray();
+        stored = true;
+    };
     vantrel::WindowIndexHost indexHost(*this);
+    indexHost.beforeRefresh = store;
     vantrel::BuildIndex(indexHost, settings, fields);
-
-    csvfiles = std::move(scan.csvfiles);
-    csvfound = scan.csvfound;
-    foldersfound = scan.foldersfound;
-    scandepth = scan.scandepth;
-    subfoldercount = scan.subfoldercount;
-    depthfound = scan.depthfound;
-    limithit = scan.limithit;
-    separatorcounts = counts.AsArray();
+    if (!stored) store();
 }

@@ -29,6 +29,9 @@ std::string WindowIndexHost::DatabaseFile() { return window_.dbfile; }
 
 std::string WindowIndexHost::SearchFolderText() { return FromWx(window_.basepathedit->GetValue()); }
 
-void WindowIndexHost::RefreshColumnTitles() { window_.RefreshColumnTitles(); }
+void WindowIndexHost::RefreshColumnTitles() {
+    if (beforeRefresh) beforeRefresh();
+    window_.RefreshColumnTitles();
+}
 
 }  // namespace vantrel

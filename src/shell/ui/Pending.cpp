@@ -4,15 +4,6 @@
 
 #include "shell/ui/vantrel3.h"
 
-// built by the csv branch
-void vantrel3::BuildColumnLetters() {}
-
-// built by the csv branch
-void vantrel3::RefreshColumnTitles() {}
-
-// built by the csv branch
-void vantrel3::CollectColumnTitles() {}
-
 // built by the criteria branch
 void vantrel3::CheckCriteria() {}
 

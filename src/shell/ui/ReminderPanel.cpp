@@ -3,6 +3,8 @@
 #include <wx/dcclient.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 #include "shell/ui/WxMessageSink.h"
 
 namespace vantrel {
@@ -22,7 +24,9 @@ ReminderPanel::ReminderPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
 
 void ReminderPanel::SetQtf(const std::string& qtf) {
     qtf_ = qtf;
-    SetQtfLabel(text_, qtf, 64);
+    // Bold text is the widest the panel shows; wrap so that a line of it fits.
+    const int columns = (GetClientSize().x - 16) * 10 / std::max(1, text_->GetCharWidth() * 12);
+    SetQtfLabel(text_, qtf, std::max(20, columns));
     text_->SetSize(8, 8, GetClientSize().x - 16, GetClientSize().y - 16);
     Refresh();
 }

@@ -10,6 +10,7 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include "base/ProgressScale.h"
 #include "shell/ui/ReminderPanel.h"
 #include "shell/ui/WxText.h"
 #include "shell/ui/vantrel3.h"
@@ -19,15 +20,6 @@ namespace vantrel {
 void WindowHost::ProcessEvents() {
     // Yield(true), not wxSafeYield: the latter disables every window, the CANCEL button included.
     if (wxTheApp) wxTheApp->Yield(true);
-}
-
-int GaugePosition(int64_t value, int64_t total, int range) {
-    if (range <= 0 || total <= 0 || value <= 0) return 0;
-    if (value >= total) return range;
-    // value < total here; scale in long double to stay exact enough for any 64-bit count.
-    long double pos = static_cast<long double>(value) * range / static_cast<long double>(total);
-    int p = static_cast<int>(pos);
-    return p < 0 ? 0 : (p > range ? range : p);
 }
 
 wxWindow* WindowHost::Widget(Control c) const {
@@ -62,16 +54,17 @@ void WindowHost::SetProgress(Control bar, int64_t value, int64_t total) {
         g->SetRange(1000);
         range = 1000;
     }
-    int pos = GaugePosition(value, total, range);
+    int pos = ProgressPosition(value, total, range);
     if (g->GetValue() != pos) g->SetValue(pos);
 }
 
 void WindowHost::SetLabel(Control label, const std::string& text) {
+    // SetLabelText: the text is data, so an "&" in it is shown, not taken for a mnemonic.
     if (auto* st = dynamic_cast<wxStaticText*>(Widget(label))) {
-        wxString t = ToWx(text);
-        if (st->GetLabel() != t) st->SetLabel(t);
+        const wxString t = ToWx(text);
+        if (st->GetLabelText() != t) st->SetLabelText(t);
     } else if (auto* b = dynamic_cast<wxButton*>(Widget(label))) {
-        b->SetLabel(ToWx(text));
+        b->SetLabelText(ToWx(text));
     }
 }
 

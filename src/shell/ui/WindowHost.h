@@ -27,8 +27,4 @@ private:
     vantrel3& window_;
 };
 
-// A gauge's position for value out of total: 64-bit counts scaled into the gauge's int range,
-// clamped to [0, range] (a gauge asserts on values above its range).
-int GaugePosition(int64_t value, int64_t total, int range);
-
 }  // namespace vantrel

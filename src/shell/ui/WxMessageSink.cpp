@@ -7,25 +7,24 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include <memory>
+
 #include "base/Qtf.h"
 #include "shell/ui/WxText.h"
 
 namespace vantrel {
 
 void SetQtfLabel(wxStaticText* label, const std::string& qtf, int wrapColumns) {
-    // wx reads "&" in a label as a mnemonic marker even in markup; doubling keeps it literal.
-    wxString markup = ToWx(QtfToMarkup(qtf, wrapColumns > 0 ? static_cast<size_t>(wrapColumns) : 0));
-    markup.Replace("&", "&&");
+    const wxString markup = ToWx(QtfToMarkup(qtf, wrapColumns > 0 ? static_cast<size_t>(wrapColumns) : 0));
     label->SetLabelMarkup(markup);
     label->InvalidateBestSize();
 }
 
-namespace {
-
-enum class Kind { Information, Warning, Question };
-
-bool ShowBox(wxWindow* parent, Kind kind, const std::string& qtf) {
-    wxDialog dlg(parent, wxID_ANY, "Vantrel", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+std::unique_ptr<wxDialog> MakeMessageBox(wxWindow* parent, MessageKind kind, const std::string& qtf) {
+    using Kind = MessageKind;
+    auto box = std::make_unique<wxDialog>(parent, wxID_ANY, "Vantrel", wxDefaultPosition, wxDefaultSize,
+                                          wxDEFAULT_DIALOG_STYLE);
+    wxDialog& dlg = *box;
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     wxArtID art = kind == Kind::Information ? wxART_INFORMATION : kind == Kind::Warning ? wxART_WARNING : wxART_QUESTION;
@@ -55,13 +54,19 @@ bool ShowBox(wxWindow* parent, Kind kind, const std::string& qtf) {
     top->Add(buttons, 0, wxEXPAND | wxALL, 6);
     dlg.SetSizerAndFit(top);
     dlg.CentreOnParent();
-    return dlg.ShowModal() == wxID_YES;
+    return box;
+}
+
+namespace {
+
+bool ShowBox(wxWindow* parent, MessageKind kind, const std::string& qtf) {
+    return MakeMessageBox(parent, kind, qtf)->ShowModal() == wxID_YES;
 }
 
 }  // namespace
 
-void WxMessageSink::Information(const std::string& qtf) { ShowBox(parent_, Kind::Information, qtf); }
-void WxMessageSink::Warning(const std::string& qtf) { ShowBox(parent_, Kind::Warning, qtf); }
-bool WxMessageSink::Question(const std::string& qtf) { return ShowBox(parent_, Kind::Question, qtf); }
+void WxMessageSink::Information(const std::string& qtf) { ShowBox(parent_, MessageKind::Information, qtf); }
+void WxMessageSink::Warning(const std::string& qtf) { ShowBox(parent_, MessageKind::Warning, qtf); }
+bool WxMessageSink::Question(const std::string& qtf) { return ShowBox(parent_, MessageKind::Question, qtf); }
 
 }  // namespace vantrel

@@ -3,7 +3,11 @@
 
 #include "base/MessageSink.h"
 
+#include <memory>
+#include <string>
+
 class wxStaticText;
+class wxDialog;
 
 namespace vantrel {
 
@@ -19,6 +23,11 @@ public:
 private:
     wxWindow* parent_;
 };
+
+enum class MessageKind { Information, Warning, Question };
+
+// The box the sink shows, not yet shown: tests look at it without running it modally.
+std::unique_ptr<wxDialog> MakeMessageBox(wxWindow* parent, MessageKind kind, const std::string& qtf);
 
 // A label showing QTF text (used by the message boxes and the reminder panel), its lines
 // wrapped at wrapColumns characters (0: only at paragraph breaks).

@@ -22,6 +22,7 @@
 #include "results/ui/ResultGrid.h"
 #include "shell/Settings.h"
 #include "shell/StartupFiles.h"
+#include "shell/ui/GtkStyle.h"
 #include "shell/ui/Images.h"
 #include "shell/ui/ReminderPanel.h"
 #include "shell/ui/WindowHost.h"
@@ -71,6 +72,7 @@ vantrel3::vantrel3(const vantrel3Options& options)
     : wxFrame(nullptr, wxID_ANY, wxString(), wxPoint(0, 0), wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER),
       options_(options) {
+    vantrel::UseCompactControls(this);
     host_ = std::make_unique<vantrel::WindowHost>(*this);
     if (!options_.messages) ownMessages_ = std::make_unique<vantrel::WxMessageSink>(this);
     if (!options_.dialogs) ownDialogs_ = std::make_unique<vantrel::WxDialogs>(this);
@@ -95,6 +97,7 @@ vantrel3::vantrel3(const vantrel3Options& options)
     status = new BottomTextStatusBar(this);
     status->SetMinHeight(vantrel::kStatusBarHeight);
     SetStatusBar(status);
+    FitToLayoutSize();
 
     usesystemcharset = false;
     folderchanged = false;
@@ -136,6 +139,7 @@ vantrel3::vantrel3(const vantrel3Options& options)
     spacereplace = 0;
 
     MainMenu(*menu);
+    FitToLayoutSize();
 
     searchtypedroplist->Append("FullText");
     searchtypedroplist->Append("Index");
@@ -239,10 +243,11 @@ void vantrel3::InitLayout() {
                 else w = new NoTabStop<wxTextCtrl>(body, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, style);
                 break;
             }
-            case ControlKind::Label:
-                w = new wxStaticText(body, wxID_ANY, text, wxDefaultPosition, wxDefaultSize,
-                                     wxST_NO_AUTORESIZE | (it.centred ? wxALIGN_CENTRE_HORIZONTAL : wxALIGN_LEFT));
+            case ControlKind::Label: {
+                const long style = wxST_NO_AUTORESIZE | (it.centred ? wxALIGN_CENTRE_HORIZONTAL : wxALIGN_LEFT);
+                w = new wxStaticText(body, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, style);
                 break;
+            }
             case ControlKind::Button:
                 w = new wxButton(body, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
                 break;
@@ -261,7 +266,7 @@ void vantrel3::InitLayout() {
             w->SetFont(f);
         }
         if (it.textColor >= 0) {
-            // The same colour when disabled: labels keep their foreground colour on GTK.
+            // wx gives the colour to every state of the widget, the disabled one included.
             w->SetForegroundColour(wxColour((it.textColor >> 16) & 0xFF, (it.textColor >> 8) & 0xFF, it.textColor & 0xFF));
         }
     }
@@ -290,15 +295,7 @@ void vantrel3::InitLayout() {
     indexinfolabel = static_cast<wxStaticText*>(at("indexinfolabel"));
     criterialabel = static_cast<wxStaticText*>(at("criterialabel"));
 
-    // The window's size is the layout's: the menu bar on top and the status bar at the bottom
-    // lie inside it.
-    const int width = vantrel::ScaleUnits(vantrel::kLayoutWidth, zoom_.x);
-    const int height = vantrel::ScaleUnits(vantrel::kLayoutHeight, zoom_.y);
-    menuHeight_ = menu->GetMenuCount() > 0 ? menu->GetBestSize().y : 0;
-    const int clientHeight = std::max(50, height - menuHeight_ - vantrel::kStatusBarHeight);
-    SetClientSize(width, clientHeight);
-    SetMinClientSize(wxSize(width, clientHeight));
-    SetPosition(wxPoint(0, 0));
+    FitToLayoutSize();
 
     body->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         Relayout();
@@ -320,6 +317,20 @@ void vantrel3::InitLayout() {
     });
 }
 
+void vantrel3::FitToLayoutSize() {
+    // The window's size is the layout's, with the menu bar on top and the status bar at the
+    // bottom inside it.
+    const int width = vantrel::ScaleUnits(vantrel::kLayoutWidth, zoom_.x);
+    const int height = vantrel::ScaleUnits(vantrel::kLayoutHeight, zoom_.y);
+    menuHeight_ = menu && menu->GetMenuCount() > 0 ? menu->GetBestSize().y : 0;
+    const int statusHeight = status ? vantrel::kStatusBarHeight : 0;
+    const int clientHeight = std::max(50, height - menuHeight_ - statusHeight);
+    SetMinClientSize(wxSize(-1, -1));
+    SetClientSize(width, clientHeight);
+    SetMinSize(GetSize());
+    SetPosition(wxPoint(0, 0));
+}
+
 void vantrel3::Relayout() {
     if (!body) return;
     // Layout places count from the top of the menu bar, which sits above the panel.
@@ -338,7 +349,7 @@ void vantrel3::Relayout() {
             int line = w->GetCharHeight();
             if (line < r.h) {
                 r.y += (r.h - line) / 2;
-                r.h = line + 2;
+                r.h = line;
             }
         }
         w->SetSize(r.x, r.y, r.w, r.h);
@@ -349,7 +360,10 @@ void vantrel3::Relayout() {
     }
     if (reminderpanel) {
         PixelRect r = vantrel::PlaceRect(vantrel::kReminderPlace, size.x, layoutHeight, zoom_.x, 1.0);
-        reminderpanel->SetSize(r.x, r.y - menuHeight_, r.w, r.h);
+        r.y -= menuHeight_;
+        // In a small window the panel would run past the bottom edge and lose its border.
+        r.h = std::max(0, std::min(r.h, size.y - r.y - 4));
+        reminderpanel->SetSize(r.x, r.y, r.w, r.h);
         reminderpanel->Raise();
     }
 }
@@ -371,9 +385,11 @@ void vantrel3::PlaceStatusBarControls() {
 
 void vantrel3::BindPush(wxButton* button, std::function<void()> handler) {
     // Buttons act when pushed down, not on release: the mouse button going down on them, or
-    // Space or Enter going down while they have the focus.
+    // Space or Enter going down while they have the focus. Each press of a double click is a
+    // push of its own: GTK reports both presses, then the double click, which is swallowed so
+    // that GTK does not turn it into a click on release.
     button->Bind(wxEVT_LEFT_DOWN, [handler](wxMouseEvent&) { handler(); });
-    button->Bind(wxEVT_LEFT_DCLICK, [handler](wxMouseEvent&) { handler(); });
+    button->Bind(wxEVT_LEFT_DCLICK, [](wxMouseEvent&) {});
     button->Bind(wxEVT_KEY_DOWN, [handler](wxKeyEvent& e) {
         const int k = e.GetKeyCode();
         if (k == WXK_SPACE || k == WXK_RETURN || k == WXK_NUMPAD_ENTER) handler();

@@ -26,6 +26,7 @@
 #include "base/MessageSink.h"
 #include "index/Sqlite.h"
 #include "results/ui/ResultGrid.h"
+#include "search/ColumnTitles.h"
 #include "shell/Layout.h"
 #include "shell/WindowState.h"
 
@@ -164,7 +165,8 @@ public:
     void BuildColumnLetters();
     void SetGridColumnLetters();
     void RefreshColumnTitles();
-    void CollectColumnTitles();
+    // The title entries of the CSV files under `folder` (the text of basepathedit).
+    std::vector<vantrel::TitleEntry> CollectColumnTitles(const std::string& folder);
     void BuildIndex();
 
     // ---- Services for the handlers.
@@ -214,6 +216,7 @@ public:
 private:
     void BindPush(wxButton* button, std::function<void()> handler);
     void PlaceStatusBarControls();
+    void FitToLayoutSize();
     void OnClose(wxCloseEvent& event);
     void FinishDeferredClose();
 

@@ -5,31 +5,10 @@
 #include <string>
 
 #include "base/SystemCharset.h"
+#include "../../common/ScopedCharset.h"
 
 using namespace vantrel;
-
-namespace {
-
-// GLib takes the locale's character set from CHARSET before anything else, and looks again on
-// every call, so a test can pick the system character set without installing locales.
-class ScopedCharset {
-public:
-    explicit ScopedCharset(const char* charset) {
-        if (const char* old = std::getenv("CHARSET")) old_ = old;
-        setenv("CHARSET", charset, 1);
-    }
-    ~ScopedCharset() {
-        if (old_)
-            setenv("CHARSET", old_->c_str(), 1);
-        else
-            unsetenv("CHARSET");
-    }
-
-private:
-    std::optional<std::string> old_;
-};
-
-}  // namespace
+using vantrel::testing::ScopedCharset;
 
 TEST(ConvertCharset, ConvertsAndReportsFailures) {
     struct Case {

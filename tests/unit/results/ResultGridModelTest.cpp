@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "../../common/ScopedCharset.h"
 #include "results/ResultGridModel.h"
 
 using namespace vantrel;
@@ -136,20 +136,22 @@ TEST(ResultGridModel, CellsKeepTheirBytes) {
 }
 
 TEST(ResultGridModel, SystemCharsetConvertsHitCellsOnly) {
-    const char* old = std::getenv("CHARSET");
-    const std::string saved = old ? old : "";
-    setenv("CHARSET", "ISO-8859-1", 1);
     ResultGridModel m;
-    m.AddResultLines({"\"Source\",\"Row\",\"Stra\xDF" "e\"", "\"/d/a.csv\",\"1\",\"M\xFCller\""}, true);
-    m.AddResultLines({"\"Source\",\"Row\",\"Stra\xDF" "e\"", "\"/d/a.csv\",\"1\",\"M\xFCller\""}, false);
-    if (old)
-        setenv("CHARSET", saved.c_str(), 1);
-    else
-        unsetenv("CHARSET");
+    {
+        vantrel::testing::ScopedCharset charset("ISO-8859-1");
+        m.AddResultLines({"\"Source\",\"Row\",\"Stra\xDF" "e\"", "\"/d/a.csv\",\"1\",\"M\xFCller\""}, true);
+        m.AddResultLines({"\"Source\",\"Row\",\"Stra\xDF" "e\"", "\"/d/a.csv\",\"1\",\"M\xFCller\""}, false);
+    }
+    {
+        // With a UTF-8 system the setting changes nothing.
+        vantrel::testing::ScopedCharset charset("UTF-8");
+        m.AddResultLines({"\"Source\",\"Row\",\"T\"", "\"/d/a.csv\",\"1\",\"M\xFCller\""}, true);
+    }
 
     EXPECT_EQ(m.Cell(0, 2), "Stra\xDF" "e");  // title cells stay as they are
     EXPECT_EQ(m.Cell(1, 2), "M\xC3\xBCller");
     EXPECT_EQ(m.Cell(3, 2), "M\xFCller");     // setting off: byte for byte
+    EXPECT_EQ(m.Cell(5, 2), "M\xFCller");
 }
 
 TEST(ResultGridModel, ManyRowsStayAddressable) {

@@ -186,6 +186,7 @@ const char* const kWords[] = {
     "night", "Thompson", "Schmidt", "Church", "Ashcraft", "Robert", "Rupert", "a|smith", "x|b|",
     "", " ", "  Smith ", "?abc", "\xC3\x96sterby", "Gr\xC3\x96\xC3\x9F" "e", "\xC4\xB0zmir",
     "\xE2\x84\xAA" "ay", "bad\xFF" "byte", "\xC3", "42", "Ax", "Phone", "Dodge", "Wax", "Zucchini",
+    "Sm\x01ith", "Le\"\"eds",  // \x01 stands for a zero byte
 };
 const char* const kCommonWords[] = {"Smith", "Leeds", "Jones", "Knight", "Lee", "Thompson", "x|b|", " "};
 const char* const kTitles[] = {"Name", "Last Name", "City", "\"Last, Name\"", "Age", "name",
@@ -208,6 +209,7 @@ struct Generator {
         if (Chance(4) == 0) w = w.substr(0, w.size() / 2 + 1);
         if (Chance(6) == 0) w = "\"" + w + "\"";
         if (Chance(8) == 0) w += " " + std::string(Pick(kWords));
+        std::replace(w.begin(), w.end(), '\x01', '\0');
         return w;
     }
     std::string Line(int separator, int count) {

@@ -389,6 +389,11 @@ TEST(RowMatcherRegex, CatastrophicPatternGivesUp) {
     EXPECT_FALSE(Matches(s, "c==(a|aa)+$", row + ",x"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_TRUE(Matches(s, "(a+)+!", row));
+    // A long subject that needs more stack than the JIT has is still decided, by the interpreter.
+    const std::string longField = std::string(200000, 'a') + "c";
+    EXPECT_TRUE(Matches(s, "(a|b)*c", longField));
+    EXPECT_TRUE(Matches(s, "c==^(a|b)*c$", longField + ",x"));
+    EXPECT_FALSE(Matches(s, "c==^(a|b)*d$", longField + ",x"));
 }
 
 TEST(RowMatcher, MatchTypeAndFileCanChangeBetweenRows) {

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "shell/StartupFiles.h"
+
+using namespace vantrel;
+
+TEST(BuildTag, VersionDigitsAsANumber) {
+    EXPECT_EQ(MakeBuildTag("3.5.2"), "MINT19:64:352");
+    EXPECT_EQ(MakeBuildTag("3.5-2"), "MINT19:64:352");
+    EXPECT_EQ(MakeBuildTag("0.1.0"), "MINT19:64:10");
+}
+
+TEST(StartupFiles, FolderWithMode0755AndTheXdgLine) {
+    char tmpl[] = "/tmp/vantrel-start-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = std::string(tmpl) + "/include";
+    mode_t old = ::umask(077);
+    EXPECT_TRUE(EnsureFolder(dir));
+    ::umask(old);
+    struct stat st;
+    ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    EXPECT_TRUE(EnsureFolder(dir));  // already there
+
+    const std::string xdg = dir + "/xdg";
+    // Shell characters in the value are bytes like any other: nothing runs them.
+    EXPECT_TRUE(WriteXdgFile(xdg, "KDE;$(touch x)"));
+    std::ifstream in(xdg, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "KDE;$(touch x)\n");
+    EXPECT_FALSE(WriteXdgFile(dir + "/missing/xdg", "X"));
+
+    std::ofstream(std::string(tmpl) + "/file") << "x";
+    EXPECT_FALSE(EnsureFolder(std::string(tmpl) + "/file"));
+    std::filesystem::remove_all(tmpl);
+}
+
+TEST(StartupFiles, ExecutableFolderIsAFolder) {
+    const std::string dir = ExecutableFolder();
+    EXPECT_TRUE(std::filesystem::is_directory(dir)) << dir;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/unit_tests")) << dir;
+}
