@@ -232,7 +232,9 @@ StateLoad LoadWindowStateFile(const std::string& path, WindowState& out) {
 
 bool StoreWindowStateFile(const std::string& path, const WindowState& state) {
     const std::string bytes = EncodeWindowState(state);
-    std::string tmp = path + ".tmp";
+    // One temporary name per process, so two running copies of the program never write into
+    // each other's temporary file.
+    const std::string tmp = path + ".tmp." + std::to_string(::getpid());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     // The mode must not depend on the caller's umask.

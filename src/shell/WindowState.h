@@ -63,8 +63,8 @@ enum class StateLoad { NoFile, Loaded, Damaged };
 // kMaxWindowStateFile or does not decode. `out` is written only on Loaded.
 StateLoad LoadWindowStateFile(const std::string& path, WindowState& out);
 
-// Writes a temporary file beside `path` (mode 0644) and renames it over `path`, so an
-// interrupted store leaves the previous file whole. False when any step failed.
+// Writes a temporary file beside `path` (`path`.tmp.<process id>, mode 0644) and renames it
+// over `path`, so an interrupted store leaves the previous file whole. False when any step failed.
 bool StoreWindowStateFile(const std::string& path, const WindowState& state);
 
 }  // namespace vantrel

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/gauge.h>
@@ -88,7 +89,7 @@ TEST_F(WindowTest, CloseAndStartAgainRestoresTheState) {
         CloseWindow();
     }
     ASSERT_TRUE(Exists("include/vantrel.cfg"));
-    EXPECT_FALSE(Exists("include/vantrel.cfg.tmp"));
+    EXPECT_FALSE(Exists("include/vantrel.cfg.tmp." + std::to_string(::getpid())));
     vantrel3& w = OpenWindow();
     EXPECT_TRUE(messages.log.empty());
     EXPECT_EQ(w.GetRect(), wxRect(40, 30, 1000, 600));

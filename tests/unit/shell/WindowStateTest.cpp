@@ -294,7 +294,8 @@ TEST_F(WindowStateFileOnDisk, StoresTheExactBytesWithMode0644AndLoadsThem) {
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
+        << "a temporary file was left";
     WindowState back;
     EXPECT_EQ(LoadWindowStateFile(path, back), StateLoad::Loaded);
     EXPECT_EQ(back, s);
@@ -305,7 +306,7 @@ TEST_F(WindowStateFileOnDisk, AFailedStoreKeepsThePreviousFile) {
     before.lastfolder = "/before";
     ASSERT_TRUE(StoreWindowStateFile(path, before));
     // The temporary file cannot be made: a folder is in its way.
-    std::filesystem::create_directory(path + ".tmp");
+    std::filesystem::create_directory(path + ".tmp." + std::to_string(::getpid()));
     WindowState after;
     after.lastfolder = "/after";
     EXPECT_FALSE(StoreWindowStateFile(path, after));
