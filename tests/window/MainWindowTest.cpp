@@ -43,6 +43,11 @@ TEST_F(WindowTest, FirstStartMakesItsFilesAndShowsTheStartingValues) {
     EXPECT_EQ(w.maxresults, 320000);
     EXPECT_EQ(Text(w.indexinfolabel->GetLabel()), "");
     EXPECT_EQ(Text(w.GetTitle()), "Vantrel 3.5.2");
+    // The layout's size, menu bar and status bar inside it (no window manager adds a frame).
+    EXPECT_EQ(w.GetSize(), wxSize(ScaleUnits(kLayoutWidth, w.zoom().x), ScaleUnits(kLayoutHeight, w.zoom().y)));
+    EXPECT_EQ(w.GetMinSize(), w.GetSize());
+    EXPECT_EQ(w.GetPosition(), wxPoint(0, 0));
+    EXPECT_EQ(w.status->GetSize().y, kStatusBarHeight);
     EXPECT_EQ(w.buildtag, "MINT19:64:352");
     EXPECT_EQ(w.cfgdir, exeDir + "/include");
     EXPECT_EQ(w.cfgfile, exeDir + "/include/vantrel.cfg");

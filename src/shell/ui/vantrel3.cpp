@@ -95,8 +95,14 @@ vantrel3::vantrel3(const vantrel3Options& options)
     Bind(wxEVT_CLOSE_WINDOW, &vantrel3::OnClose, this);
 
     status = new BottomTextStatusBar(this);
+    // The bar adds its borders to the minimum height it is given; it must come out 50 high.
     status->SetMinHeight(vantrel::kStatusBarHeight);
     SetStatusBar(status);
+    if (const int extra = status->GetSize().y - vantrel::kStatusBarHeight; extra > 0) {
+        status->SetMinHeight(vantrel::kStatusBarHeight - extra);
+        SetStatusBar(nullptr);
+        SetStatusBar(status);
+    }
     FitToLayoutSize();
 
     usesystemcharset = false;
@@ -296,6 +302,7 @@ void vantrel3::InitLayout() {
     criterialabel = static_cast<wxStaticText*>(at("criterialabel"));
 
     FitToLayoutSize();
+    SetPosition(wxPoint(0, 0));
 
     body->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         Relayout();
@@ -319,22 +326,36 @@ void vantrel3::InitLayout() {
 
 void vantrel3::FitToLayoutSize() {
     // The window's size is the layout's, with the menu bar on top and the status bar at the
-    // bottom inside it.
+    // bottom inside it. GTK tells the menu bar's height only once the window is on the screen:
+    // until then a guess serves, and Relayout corrects the size when the real height differs.
     const int width = vantrel::ScaleUnits(vantrel::kLayoutWidth, zoom_.x);
     const int height = vantrel::ScaleUnits(vantrel::kLayoutHeight, zoom_.y);
-    menuHeight_ = menu && menu->GetMenuCount() > 0 ? menu->GetBestSize().y : 0;
+    const bool hasMenu = menu && menu->GetMenuCount() > 0;
+    int menuHeight = 0;
+    if (hasMenu) {
+        menuHeight = menu->IsShownOnScreen() ? menu->GetSize().y : vantrel::ScaleUnits(24, zoom_.y);
+    }
+    fittedMenuHeight_ = menuHeight;
+    fitPending_ = hasMenu && !menu->IsShownOnScreen();
     const int statusHeight = status ? vantrel::kStatusBarHeight : 0;
-    const int clientHeight = std::max(50, height - menuHeight_ - statusHeight);
+    const int clientHeight = std::max(50, height - menuHeight - statusHeight);
     SetMinClientSize(wxSize(-1, -1));
+    SetMinSize(wxSize(-1, -1));
     SetClientSize(width, clientHeight);
     SetMinSize(GetSize());
-    SetPosition(wxPoint(0, 0));
 }
 
 void vantrel3::Relayout() {
     if (!body) return;
     // Layout places count from the top of the menu bar, which sits above the panel.
     if (menu) menuHeight_ = menu->GetMenuCount() > 0 ? menu->GetSize().y : 0;
+    if (fitPending_ && menu && menu->IsShownOnScreen()) {
+        fitPending_ = false;
+        if (menuHeight_ != fittedMenuHeight_ && !placementLoaded_) {
+            FitToLayoutSize();
+            return;  // the resize comes back here
+        }
+    }
     const wxSize size = body->GetClientSize();
     const int layoutHeight = size.y + menuHeight_;
     const auto& table = MainLayout();
@@ -506,6 +527,7 @@ void vantrel3::Serialize(vantrel::WindowState& s, bool storing) {
         }
         SetSize(r);
         normalRect_ = {r.x, r.y, r.x + r.width, r.y + r.height};
+        placementLoaded_ = true;
     }
     if (s.placement.maximized) Maximize(true);
     lastfolder = s.lastfolder;

@@ -227,6 +227,9 @@ private:
     std::unique_ptr<vantrel::WindowHost> host_;
     std::array<wxWindow*, vantrel::kLayoutCount> controls_{};
     int menuHeight_ = 0;
+    int fittedMenuHeight_ = 0;
+    bool fitPending_ = false;
+    bool placementLoaded_ = false;
     bool busy_ = false;
     bool closerequested_ = false;
     bool closing_ = false;
