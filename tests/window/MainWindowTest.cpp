@@ -168,6 +168,16 @@ TEST_F(WindowTest, ASecondOperationIsRefusedWhileOneRuns) {
     }
     EXPECT_FALSE(w.OperationRunning());
     EXPECT_TRUE(w.BeginOperation());
+
+    // Handing over: the first operation ends early, the second may start.
+    auto first = w.BeginOperation();
+    ASSERT_TRUE(first);
+    first.End();
+    EXPECT_FALSE(first);
+    auto second = w.BeginOperation();
+    EXPECT_TRUE(second);
+    first.End();  // a second End changes nothing
+    EXPECT_TRUE(w.OperationRunning());
 }
 
 // A long operation that processes events the way the search does; a close request arrives

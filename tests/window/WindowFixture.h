@@ -22,6 +22,8 @@
 //   answered from messages.answers (front first), and "No" when it is empty.
 // - `dialogs` answers the choosers from its queues (nullopt = the user cancelled) and records
 //   the requests. Nothing modal ever opens.
+// - Buttons act when the mouse button goes down (or Space/Enter): PressButton sends that event.
+//   A wxEVT_BUTTON sent by hand reaches no handler.
 // - Pump() lets wx deliver pending events and idle work; window() is null once the window has
 //   been destroyed (WindowGone()).
 // - The suite is one binary run under xvfb-run by ctest (label "window"); wx is started once for

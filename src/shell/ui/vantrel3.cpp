@@ -436,10 +436,12 @@ vantrel3::Operation vantrel3::BeginOperation() {
     return Operation(this);
 }
 
-vantrel3::Operation::~Operation() {
+void vantrel3::Operation::End() {
     if (!window_) return;
-    window_->busy_ = false;
-    if (window_->closerequested_) window_->FinishDeferredClose();
+    vantrel3* w = window_;
+    window_ = nullptr;
+    w->busy_ = false;
+    if (w->closerequested_) w->FinishDeferredClose();
 }
 
 void vantrel3::OnClose(wxCloseEvent& event) {

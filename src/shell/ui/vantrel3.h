@@ -8,7 +8,8 @@
 //        auto op = BeginOperation();
 //        if (!op) return;             // another operation runs: refuse
 //    and let events be processed through host().ProcessEvents(). A close request meanwhile
-//    stores the window state at once; the window closes when `op` goes out of scope.
+//    stores the window state at once; the window closes when `op` goes out of scope (or
+//    op.End() is called, e.g. before calling another operation's handler such as BuildIndex).
 //  - Messages go to messages() (QTF text), choosers of files and folders to dialogs().
 //  - Bytes become wxString only at a widget, through shell/ui/WxText.h.
 #include <wx/frame.h>
@@ -181,8 +182,12 @@ public:
         Operation(const Operation&) = delete;
         Operation& operator=(const Operation&) = delete;
         Operation& operator=(Operation&&) = delete;
-        ~Operation();
+        ~Operation() { End(); }
         explicit operator bool() const { return window_ != nullptr; }
+        // Ends the operation before the guard goes out of scope, e.g. to hand over to another
+        // operation's handler (a search that offers an index rebuild). A close requested
+        // meanwhile is carried out now, and the other handler is then refused.
+        void End();
 
     private:
         friend class vantrel3;
