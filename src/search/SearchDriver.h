@@ -42,6 +42,8 @@ public:
     // The state of the current or last search, under the window's names.
     const std::vector<std::string>& csvfiles() const { return scan_.csvfiles; }
     const FolderScan& scan() const { return scan_; }
+    // For the index side: a rebuild during the search scans again into this.
+    FolderScan& scan() { return scan_; }
     const std::string& currentfile() const { return currentfile_; }
     const std::vector<std::string>& criterialist() const { return criterialist_; }
     std::vector<std::string>& resultlines() { return resultlines_; }

@@ -419,3 +419,97 @@ TEST_F(SearchFixture, TwoFilesWithHitsFillTheGridFileByFile) {
     }
     EXPECT_EQ(host.gridFills[0].size() + host.gridFills[1].size(), 5u);
 }
+
+namespace {
+
+// An index side that answers every file with a scripted outcome and one hit.
+struct ScriptedIndex : IndexSearch {
+    std::vector<FileOutcome> outcomes;  // by file, in search order
+    std::vector<bool> runOnce;          // by file
+    int files = 0;
+    int beforeCalls = 0;
+    std::size_t countChecked = 0;
+    void BeforeSearch(SearchDriver&) override { ++beforeCalls; }
+    void CheckFileCount(SearchDriver&, std::size_t n) override { countChecked = n; }
+    FileOutcome SearchFile(SearchDriver& search) override {
+        const int i = files++;
+        search.AddHit("9", "\"from\",\"index\"");
+        if (i < static_cast<int>(runOnce.size()) && runOnce[i]) search.SetRunOnce();
+        const FileOutcome o = outcomes.at(i);
+        if (o == FileOutcome::stopped) search.RestoreControls();
+        return o;
+    }
+    std::int64_t IndexedRecords() override { return 5000; }
+};
+
+}  // namespace
+
+TEST_F(SearchFixture, TheIndexSideDecidesWhatFollowsEachFile) {
+    struct Case {
+        const char* name;
+        std::vector<FileOutcome> outcomes;
+        std::vector<bool> runOnce;
+        int filesSearched;
+        std::size_t gridFills;
+        bool ended;  // the end of the search ran (summary, letters)
+    };
+    using O = FileOutcome;
+    const Case cases[] = {
+        {"all done", {O::done, O::done, O::done}, {}, 3, 3, true},
+        {"skipped adds nothing", {O::skipped, O::done, O::skipped}, {}, 3, 1, true},
+        {"ended after the second", {O::done, O::ended, O::done}, {}, 2, 1, true},
+        {"stopped returns at once", {O::done, O::stopped, O::done}, {}, 2, 1, false},
+        {"run once ends after the file", {O::done, O::done, O::done}, {false, true}, 2, 2, true},
+    };
+    dir.Write("a/1.csv", "t\nx\n");
+    dir.Write("b/2.csv", "t\nx\n");
+    dir.Write("c/3.csv", "t\nx\n");
+    for (const Case& c : cases) {
+        RecordingSearchHost h;
+        h.folder = dir.path();
+        h.criteria = "x";
+        h.searchtype = kIndex;
+        ScriptedIndex index;
+        index.outcomes = c.outcomes;
+        index.runOnce = c.runOnce;
+        SearchDriver s(h);
+        s.SetIndexSearch(&index);
+        s.RunSearch();
+        EXPECT_EQ(index.beforeCalls, 1) << c.name;
+        EXPECT_EQ(index.countChecked, 3u) << c.name;
+        EXPECT_EQ(index.files, c.filesSearched) << c.name;
+        EXPECT_EQ(h.gridFills.size(), c.gridFills) << c.name;
+        for (const auto& fill : h.gridFills) EXPECT_TRUE(fill.back().ends_with(",\"9\",\"from\",\"index\"")) << c.name;
+        EXPECT_EQ(h.CallsStartingWith("finishgrid").size(), c.ended ? 1u : 0u) << c.name;
+        if (c.ended) {
+            EXPECT_EQ(h.statuses.back(), "Searched 5000  records, and found " + std::to_string(c.filesSearched) +
+                                             " results in 0 seconds.")
+                << c.name;
+        }
+        EXPECT_TRUE(h.shown["searchbutton"]) << c.name;
+        EXPECT_FALSE(h.shown["stopbutton"]) << c.name;
+        EXPECT_EQ(s.recordssearched(), 0) << c.name;
+    }
+}
+
+TEST_F(SearchFixture, MetaphoneAndRegexReadTheLinesEvenUnderTheIndexSearchType) {
+    dir.Write("a.csv", "Name\nSmith\n");
+    for (int lookup : {kMetaphone, kRegex, kSoundex}) {
+        RecordingSearchHost h;
+        h.folder = dir.path();
+        h.criteria = lookup == kRegex ? "Smi" : "smith";
+        h.lookup = lookup;
+        h.searchtype = kIndex;
+        ScriptedIndex index;
+        index.outcomes = {FileOutcome::done};
+        SearchDriver s(h);
+        s.SetIndexSearch(&index);
+        s.RunSearch();
+        // Soundex has no index search of its own, but the index side answers it (and says so).
+        EXPECT_EQ(index.files, lookup == kSoundex ? 1 : 0) << lookup;
+        EXPECT_EQ(s.recordssearched(), lookup == kSoundex ? 0 : 1) << lookup;
+        // The summary counts lines read for these three whatever the search type.
+        EXPECT_EQ(h.statuses.back().rfind(lookup == kSoundex ? "Searched 0 records" : "Searched 1 records", 0), 0u)
+            << h.statuses.back();
+    }
+}
