@@ -39,13 +39,7 @@ std::vector<vantrel::TitleEntry> vantrel3::CollectColumnTitles(const std::string
                                               spacereplace};
     vantrel::CollectedTitles got = vantrel::CollectColumnTitles(folder, options, columnletters, scan, host());
 
-    csvfiles = std::move(scan.csvfiles);
-    csvfound = scan.csvfound;
-    foldersfound = scan.foldersfound;
-    scandepth = scan.scandepth;
-    subfoldercount = scan.subfoldercount;
-    depthfound = scan.depthfound;
-    limithit = scan.limithit;
+    StoreScanFields(std::move(scan));
     if (!csvfiles.empty()) {
         rowsprocessed = 0;
         resultcount = 0;

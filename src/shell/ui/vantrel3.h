@@ -25,6 +25,7 @@
 #include "base/Dialogs.h"
 #include "base/Host.h"
 #include "base/MessageSink.h"
+#include "csv/ScanFolders.h"
 #include "index/Sqlite.h"
 #include "results/ui/ResultGrid.h"
 #include "search/ColumnTitles.h"
@@ -169,6 +170,9 @@ public:
     // The title entries of the CSV files under `folder` (the text of basepathedit).
     std::vector<vantrel::TitleEntry> CollectColumnTitles(const std::string& folder);
     void BuildIndex();
+    // Takes a folder scan's results into the window's fields (csvfiles and the scan counters),
+    // as every operation that scans leaves them.
+    void StoreScanFields(vantrel::FolderScan scan);
 
     // ---- Services for the handlers.
     vantrel::Host& host();
