@@ -3,8 +3,8 @@
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
+#include "base/ui/WxText.h"
 #include "results/ui/ResultGrid.h"
-#include "shell/ui/WxText.h"
 #include "shell/ui/vantrel3.h"
 
 namespace vantrel {

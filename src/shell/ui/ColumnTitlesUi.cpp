@@ -3,11 +3,11 @@
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
+#include "base/ui/WxText.h"
 #include "csv/ScanFolders.h"
 #include "search/ColumnLetters.h"
 #include "search/ColumnTitles.h"
 #include "shell/ui/vantrel3.h"
-#include "shell/ui/WxText.h"
 
 void vantrel3::BuildColumnLetters() { columnletters = vantrel::BuildColumnLetters(); }
 

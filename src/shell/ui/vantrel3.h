@@ -11,7 +11,7 @@
 //    stores the window state at once; the window closes when `op` goes out of scope (or
 //    op.End() is called, e.g. before calling another operation's handler such as BuildIndex).
 //  - Messages go to messages() (QTF text), choosers of files and folders to dialogs().
-//  - Bytes become wxString only at a widget, through shell/ui/WxText.h.
+//  - Bytes become wxString only at a widget, through base/ui/WxText.h.
 #include <wx/frame.h>
 
 #include <array>
