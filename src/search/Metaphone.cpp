@@ -52,11 +52,11 @@ void MetaphoneCodeInto(std::string_view text, int codeLength, std::string& work,
     if (codeLength <= 0) return;
 
     std::string_view w = phonetic::UpperCased(text, work);
-    // The start of the word: silent first letters, WH and X.
-    // Two bytes at least: the trimmed text has more than one.
+    // The start of the word: silent first letters, WH and X. Upper-casing can shorten the text
+    // (the long s, two bytes, becomes 'S'), so the word may hold a single letter.
     {
         const char a = w[0];
-        const char b = w[1];
+        const char b = w.size() >= 2 ? w[1] : '\0';
         if (((a == 'K' || a == 'G' || a == 'P') && b == 'N') || (a == 'A' && b == 'E') ||
             (a == 'W' && b == 'R')) {
             w.remove_prefix(1);
