@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Trim.h"
 #include "search/PhoneticText.h"
 
 namespace vantrel {
@@ -42,7 +43,7 @@ struct Word {
 void MetaphoneCodeInto(std::string_view text, int codeLength, std::string& work,
                        std::string& out) {
     out.clear();
-    const std::string_view trimmed = phonetic::TrimBlanks(text);
+    const std::string_view trimmed = TrimView(text);
     if (trimmed.empty()) return;
     if (trimmed.size() == 1) {
         // A single byte codes to itself, blanks around it included, whatever the length.
