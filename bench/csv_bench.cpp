@@ -10,8 +10,6 @@
 #include <glib.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,11 +17,12 @@
 #include <vector>
 
 #include "base/LineReader.h"
+#include "common/BenchCommon.h"
 #include "csv/DetectSeparator.h"
 #include "csv/SplitCsv.h"
 
 using namespace vantrel;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 namespace {
 
@@ -35,21 +34,7 @@ std::uint64_t FileSize(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
-class Rng {
-public:
-    std::uint32_t Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return static_cast<std::uint32_t>(state_);
-    }
-    std::uint32_t Below(std::uint32_t n) { return Next() % n; }
-
-private:
-    std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
-};
-
-bool MakeFile(const std::string& path, std::uint64_t bytes, Rng& rng) {
+bool MakeFile(const std::string& path, std::uint64_t bytes, bench::Random& rng) {
     static const char* first[] = {"Anna", "Björn", "Zoë", "José", "Łukasz", "Søren", "Amélie", "Jürgen",
                                   "Mary", "Иван", "Ахмед", "李", "Ольга", "Chloé", "O'Neil", "Ana María"};
     static const char* last[] = {"Müller", "Smith", "García", "Nowak", "Dubois", "Rossi", "Jensen",
@@ -81,7 +66,7 @@ bool MakeFile(const std::string& path, std::uint64_t bytes, Rng& rng) {
 std::vector<std::string> Corpus(const std::string& folder, std::uint64_t totalBytes) {
     g_mkdir_with_parents(folder.c_str(), 0755);
     std::vector<std::string> files;
-    Rng rng;
+    bench::Random rng;
     for (int i = 0; i < kFiles; ++i) {
         const std::string path = folder + "/part" + std::to_string(i + 1) + ".csv";
         const std::uint64_t want = totalBytes / kFiles;
@@ -97,30 +82,14 @@ std::vector<std::string> Corpus(const std::string& folder, std::uint64_t totalBy
     return files;
 }
 
-// Seconds taken by a program run on the files, stdout discarded; no shell involved.
+// Seconds taken by a program run on the files, stdout discarded.
 double TimeProgram(const std::vector<std::string>& args) {
-    std::vector<gchar*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<gchar*>(a.c_str()));
-    argv.push_back(nullptr);
-    GError* error = nullptr;
-    gint status = 0;
-    const auto t0 = Clock::now();
-    const gboolean ok = g_spawn_sync(nullptr, argv.data(), nullptr,
-                                     static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL),
-                                     nullptr, nullptr, nullptr, nullptr, &status, &error);
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    if (!ok || !g_spawn_check_wait_status(status, nullptr)) {
-        std::fprintf(stderr, "%s failed: %s\n", args[0].c_str(), error ? error->message : "exit status");
+    const bench::ProgramRun run = bench::RunProgram(args, bench::Output::Discard);
+    if (!run.succeeded) {
+        std::fprintf(stderr, "%s failed: %s\n", args[0].c_str(), run.error.c_str());
         std::exit(1);
     }
-    return s;
-}
-
-template <class F>
-double Best(F&& f) {
-    double best = 1e99;
-    for (int i = 0; i < kRounds; ++i) best = std::min(best, f());
-    return best;
+    return run.seconds;
 }
 
 std::uint64_t sink = 0;  // keeps the loops' work observable
@@ -133,7 +102,7 @@ double ReadOnly(const std::vector<std::string>& files) {
         if (!reader.Open(path)) std::exit(1);
         while (reader.ReadLine(line)) sink += line.size();
     }
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    return bench::SecondsSince(t0);
 }
 
 double ReadAndSplit(const std::vector<std::string>& files, std::uint64_t& fieldCount) {
@@ -152,7 +121,7 @@ double ReadAndSplit(const std::vector<std::string>& files, std::uint64_t& fieldC
             sink += row.back().size();
         }
     }
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    return bench::SecondsSince(t0);
 }
 
 }  // namespace
@@ -170,11 +139,11 @@ int main(int argc, char** argv) {
     wc.insert(wc.end(), files.begin(), files.end());
     TimeProgram(cat);  // warm the page cache
 
-    const double tCat = Best([&] { return TimeProgram(cat); });
-    const double tWc = Best([&] { return TimeProgram(wc); });
-    const double tRead = Best([&] { return ReadOnly(files); });
+    const double tCat = bench::BestOf(kRounds, [&] { return TimeProgram(cat); });
+    const double tWc = bench::BestOf(kRounds, [&] { return TimeProgram(wc); });
+    const double tRead = bench::BestOf(kRounds, [&] { return ReadOnly(files); });
     std::uint64_t fields = 0;
-    const double tSplit = Best([&] { return ReadAndSplit(files, fields); });
+    const double tSplit = bench::BestOf(kRounds, [&] { return ReadAndSplit(files, fields); });
 
     std::printf("corpus: %zu files, %.1f MB, %llu fields split per pass\n", files.size(), total,
                 static_cast<unsigned long long>(fields));

@@ -2,13 +2,13 @@
 // lines each, with their header lines) and prints the time taken and the memory held, against
 // the bytes of the result lines themselves.
 // Goals: under one second, and under three times the bytes of the results.
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "common/BenchCommon.h"
 #include "results/ResultGridModel.h"
 
 namespace {
@@ -44,14 +44,14 @@ int main() {
     }
 
     const long residentBefore = ResidentBytes();
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = bench::Clock::now();
     vantrel::ResultGridModel model;
     for (const auto& lines : files) model.AddResultLines(lines, false);
     model.FinishSearch();
-    const auto stop = std::chrono::steady_clock::now();
+    const auto stop = bench::Clock::now();
     const long residentAfter = ResidentBytes();
 
-    const double seconds = std::chrono::duration<double>(stop - start).count();
+    const double seconds = bench::Seconds(start, stop);
     const double held = static_cast<double>(model.MemoryUsed());
     std::printf("rows: %zu (%d hits), columns: %zu\n", model.RowCount(), kFiles * kHitsPerFile, model.ColumnCount());
     std::printf("result lines: %.1f MB\n", resultBytes / 1e6);

@@ -8,12 +8,9 @@
 //   our build: scan, digest of every file, title checks, split, one bound INSERT per row;
 //   sqlite3 -cmd "PRAGMA synchronous=OFF" -cmd ".mode csv" -cmd ".import <file> tN" ...
 // and prints rows per second for each and the ratio. The goal is a ratio of at most 1.5.
-#include <glib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "common/BenchCommon.h"
 #include "index/BuildIndex.h"
 
 using namespace vantrel;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Seconds;
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,29 +31,14 @@ namespace {
 constexpr int kFiles = 8;
 constexpr int kRounds = 3;
 
-class NullMessages : public MessageSink {
-public:
-    void Information(const std::string& qtf) override { std::fprintf(stderr, "information: %s\n", qtf.c_str()); }
-    void Warning(const std::string& qtf) override { std::fprintf(stderr, "warning: %s\n", qtf.c_str()); }
-    bool Question(const std::string&) override { return false; }
-};
-
 // A window that shows nothing.
-class NullHost : public IndexHost {
+class NullHost : public bench::SilentHost<IndexHost> {
 public:
-    void ProcessEvents() override {}
-    void SetProgress(Control, int64_t, int64_t) override {}
-    void SetLabel(Control, const std::string&) override {}
-    void SetStatus(const std::string&) override {}
-    void Show(Control, bool) override {}
-    void Enable(Control, bool) override {}
-    MessageSink& Messages() override { return messages; }
     SqliteSession& Database() override { return db; }
     std::string DatabaseFile() override { return dbfile; }
     std::string SearchFolderText() override { return folder; }
     void RefreshColumnTitles() override {}
 
-    NullMessages messages;
     SqliteSession db;
     std::string dbfile, folder;
 };
@@ -74,8 +58,6 @@ bool MakeFile(const std::string& path, long rows, unsigned seed) {
     }
     return std::fclose(f) == 0;
 }
-
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 }  // namespace
 
@@ -134,20 +116,12 @@ int main(int argc, char** argv) {
             args.push_back(".import " + files[i] + " t" + std::to_string(i + 1));
         }
         args.push_back(".quit");
-        std::vector<char*> argvShell;
-        for (std::string& a : args) argvShell.push_back(a.data());
-        argvShell.push_back(nullptr);
-        gint status = 0;
-        GError* error = nullptr;
-        auto s0 = Clock::now();
-        bool ran = g_spawn_sync(nullptr, argvShell.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
-                                nullptr, &status, &error);
-        auto s1 = Clock::now();
-        if (!ran || !g_spawn_check_wait_status(status, nullptr)) {
-            std::fprintf(stderr, "sqlite3 failed: %s\n", error ? error->message : "exit status");
+        const bench::ProgramRun run = bench::RunProgram(args, bench::Output::Inherit);
+        if (!run.succeeded) {
+            std::fprintf(stderr, "sqlite3 failed: %s\n", run.error.c_str());
             return 1;
         }
-        shell = std::min(shell, Seconds(s0, s1));
+        shell = std::min(shell, run.seconds);
     }
     fs::remove_all(work, ec);
 

@@ -6,7 +6,6 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -14,13 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "common/BenchCommon.h"
 #include "search/RowMatcher.h"
 
 using namespace vantrel;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 const char* const kFirst[] = {"James", "Mary", "Robert", "Patricia", "John", "Jennifer", "Michael",
                               "Linda", "David", "Elizabeth", "William", "Barbara", "Richard",
@@ -90,7 +90,7 @@ Result TimeMatcher(const Data& d, int lookup, const std::string& criterion) {
         const auto start = Clock::now();
         long hits = 0;
         for (std::string_view row : d.rows) hits += m.Matches(row);
-        const double s = std::chrono::duration<double>(Clock::now() - start).count();
+        const double s = bench::SecondsSince(start);
         if (run == 0 || s < best.seconds) best = {s, hits};
     }
     return best;
@@ -98,26 +98,15 @@ Result TimeMatcher(const Data& d, int lookup, const std::string& criterion) {
 
 // Runs grep from an argument vector (no shell) and times it; the count it prints is the hits.
 Result TimeGrep(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     Result best;
     for (int run = 0; run < 3; ++run) {
-        gchar* out = nullptr;
-        gint status = 0;
-        GError* error = nullptr;
-        const auto start = Clock::now();
-        const gboolean ok = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
-                                         nullptr, &out, nullptr, &status, &error);
-        const double s = std::chrono::duration<double>(Clock::now() - start).count();
-        if (!ok) {
-            std::fprintf(stderr, "cannot run grep: %s\n", error->message);
-            g_error_free(error);
+        const bench::ProgramRun grep = bench::RunProgram(args, bench::Output::Capture);
+        if (!grep.started) {
+            std::fprintf(stderr, "cannot run grep: %s\n", grep.error.c_str());
             std::exit(1);
         }
-        const long hits = std::strtol(out, nullptr, 10);
-        g_free(out);
-        if (run == 0 || s < best.seconds) best = {s, hits};
+        const long hits = std::strtol(grep.out.c_str(), nullptr, 10);
+        if (run == 0 || grep.seconds < best.seconds) best = {grep.seconds, hits};
     }
     return best;
 }

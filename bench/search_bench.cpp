@@ -11,10 +11,6 @@
 //                                      then be compared with diff.
 //
 // Goals: whole-row "Contains" within 3x of grep -r -c -i -F; "Regex" within 3x of grep -r -c -P.
-#include <glib.h>
-#include <sys/stat.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/BenchCommon.h"
 #include "csv/ScanFolders.h"
 #include "search/CriteriaText.h"
 #include "search/SearchDriver.h"
@@ -32,30 +29,15 @@ using namespace vantrel;
 
 namespace {
 
-struct QuietMessages : MessageSink {
-    void Information(const std::string& qtf) override { std::fprintf(stderr, "information: %s\n", qtf.c_str()); }
-    void Warning(const std::string& qtf) override { std::fprintf(stderr, "warning: %s\n", qtf.c_str()); }
-    bool Question(const std::string&) override { return false; }
-};
-
 // Draws nothing; counts the grid lines, or prints them.
-class NullHost : public SearchHost {
+class NullHost : public bench::SilentHost<SearchHost> {
 public:
     SearchSettings settings;
     std::string folder, criteria;
     int lookup = 0, match = 0;
     bool print = false;
     std::size_t gridLines = 0;
-    std::string status;
-    QuietMessages messages;
 
-    void ProcessEvents() override {}
-    void SetProgress(Control, std::int64_t, std::int64_t) override {}
-    void SetLabel(Control, const std::string&) override {}
-    void SetStatus(const std::string& text) override { status = text; }
-    void Show(Control, bool) override {}
-    void Enable(Control, bool) override {}
-    MessageSink& Messages() override { return messages; }
     SearchSettings Settings() override { return settings; }
     std::string SearchFolderText() override { return folder; }
     bool RemindersOn() override { return false; }
@@ -78,18 +60,6 @@ public:
     void FinishResultGrid() override {}
 };
 
-// A small deterministic generator, so every run searches the same bytes.
-struct Random {
-    std::uint64_t state = 0x9e3779b97f4a7c15ULL;
-    std::uint64_t Next() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    }
-    std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
-};
-
 const char* const kFirst[] = {"Anne", "Bob", "Carl", "Dora", "Emil", "Fay", "Gus", "Hana", "Ivan", "June",
                               "Kurt", "Lena", "Marc", "Nina", "Otto", "Pia", "Rolf", "Sara", "Tom", "Ute",
                               "José", "Zoë", "Åsa", "Øyvind"};
@@ -107,13 +77,13 @@ const char* const kWords[] = {"called", "back", "paid", "invoice", "late", "deli
                               "order", "cancelled", "shipped", "returned", "review", "note", "urgent", "ok"};
 
 template <std::size_t N>
-const char* Pick(Random& r, const char* const (&list)[N]) {
+const char* Pick(bench::Random& r, const char* const (&list)[N]) {
     return list[r.Below(N)];
 }
 
 // Writes `files` CSV files of about `bytesPerFile` bytes each under `folder`, in sub-folders.
 void Generate(const std::string& folder, int files, std::size_t bytesPerFile) {
-    Random r;
+    bench::Random r;
     std::string row;
     for (int f = 0; f < files; ++f) {
         const std::string sub = folder + "/region" + std::to_string(f % 4);
@@ -162,29 +132,15 @@ std::uint64_t FolderBytes(const std::string& folder, std::size_t& files) {
     return total;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// Runs a program from its argument vector (no shell) and returns the seconds it took, or -1.
+// The seconds a program took, or -1 when it could not be run. grep's exit status says only
+// whether it found anything.
 double TimeProgram(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    gchar* out = nullptr;
-    gint status = 0;
-    GError* error = nullptr;
-    const auto start = std::chrono::steady_clock::now();
-    const gboolean ok = g_spawn_sync(nullptr, argv.data(), nullptr, static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL),
-                                     nullptr, nullptr, &out, nullptr, &status, &error);
-    const double seconds = Seconds(start);
-    g_free(out);
-    if (!ok) {
-        std::fprintf(stderr, "%s: %s\n", args[0].c_str(), error->message);
-        g_error_free(error);
+    const bench::ProgramRun run = bench::RunProgram(args, bench::Output::Capture, true);
+    if (!run.started) {
+        std::fprintf(stderr, "%s: %s\n", args[0].c_str(), run.error.c_str());
         return -1;
     }
-    return seconds;
+    return run.seconds;
 }
 
 struct Outcome {
@@ -195,9 +151,9 @@ struct Outcome {
 
 Outcome RunSearch(NullHost& host) {
     SearchDriver search(host);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = bench::Clock::now();
     search.RunSearch();
-    return Outcome{Seconds(start), search.recordssearched(), search.resultcount()};
+    return Outcome{bench::SecondsSince(start), search.recordssearched(), search.resultcount()};
 }
 
 }  // namespace

@@ -9,7 +9,13 @@ namespace vantrel {
 // text is never cut inside a character.
 inline bool IsTrimSpace(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
-std::string_view TrimView(std::string_view text);
+// Inline: the matchers trim every field they test.
+inline std::string_view TrimView(std::string_view text) {
+    while (!text.empty() && IsTrimSpace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && IsTrimSpace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
+
 std::string Trim(std::string_view text);
 
 }  // namespace vantrel

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/Utf8Case.h"
 #include "csv/SanitizeTitle.h"
 
 namespace vantrel {
@@ -56,7 +57,11 @@ std::string TitleName(std::string_view title, std::size_t j, int spaceReplace, b
     return name;
 }
 
-std::string ColumnName(std::string_view name) { return "vtl_" + LowerUtf8(name); }
+std::string ColumnName(std::string_view name) {
+    std::string column = "vtl_";
+    AppendLowerUtf8(name, column);
+    return column;
+}
 
 std::string TitlesText(const std::vector<std::string>& names) {
     std::string out = "|frow|";
@@ -64,32 +69,6 @@ std::string TitlesText(const std::vector<std::string>& names) {
         out += "vtl_";
         out += n;
         out += '|';
-    }
-    return out;
-}
-
-std::string LowerUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x80) {
-            out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : static_cast<char>(c));
-            ++p;
-            continue;
-        }
-        gunichar u = g_utf8_get_char_validated(p, end - p);
-        if (u == static_cast<gunichar>(-1) || u == static_cast<gunichar>(-2)) {
-            out.push_back(*p++);
-            continue;
-        }
-        const char* next = g_utf8_next_char(p);
-        char buf[6];
-        int len = g_unichar_to_utf8(g_unichar_tolower(u), buf);
-        out.append(buf, static_cast<size_t>(len));
-        p = next;
     }
     return out;
 }

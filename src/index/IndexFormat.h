@@ -36,9 +36,6 @@ std::string ColumnName(std::string_view name);
 // "|frow|" followed by "vtl_" + name + "|" for each name.
 std::string TitlesText(const std::vector<std::string>& names);
 
-// Lower-cases UTF-8 text one code point at a time; bytes that are not valid UTF-8 stay as they are.
-std::string LowerUtf8(std::string_view text);
-
 // An identifier as SQL text: plain words of a-z, 0-9 and "_" (not starting with a digit) stand
 // bare, anything else goes between double quotes with inner quotes doubled.
 std::string QuoteIdentifier(std::string_view name);

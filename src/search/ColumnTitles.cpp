@@ -11,6 +11,7 @@
 
 #include "base/LineReader.h"
 #include "base/Path.h"
+#include "base/Trim.h"
 #include "base/QtfEscape.h"
 #include "csv/DetectSeparator.h"
 #include "csv/SanitizeTitle.h"
@@ -49,13 +50,6 @@ private:
     std::vector<std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)>> codes_;
     std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match_{nullptr, &pcre2_match_data_free};
 };
-
-std::string_view Trim(std::string_view s) {
-    auto space = [](char c) { return c == ' ' || (c >= 9 && c <= 13); };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 }  // namespace
 
@@ -99,7 +93,7 @@ CollectedTitles CollectColumnTitles(std::string_view folder, const ColumnTitleOp
         out.customSeparatorCount = counts.custom;
         SplitCsvInto(line, ChooseSeparator(counts, options.customseparator), titles);
         for (std::size_t p = 0; p < titles.size(); ++p) {
-            const std::string name(Trim(SanitizeTitle(titles[p], options.spacereplace)));
+            const std::string name(TrimView(SanitizeTitle(titles[p], options.spacereplace)));
             if (name.empty()) continue;
             out.titles.push_back({name + " [" + TitleLetter(columnletters, p) + "]", static_cast<int>(p)});
         }

@@ -1,18 +1,11 @@
 #include "search/Criteria.h"
 
+#include "base/Trim.h"
 #include "base/Utf8Case.h"
 
 namespace vantrel {
 
 namespace {
-
-bool IsBlankByte(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
-
-std::string_view Trim(std::string_view t) {
-    while (!t.empty() && IsBlankByte(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
-    while (!t.empty() && IsBlankByte(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
-    return t;
-}
 
 // Cuts at every occurrence of `delimiter`, left to right, and drops the empty pieces.
 std::vector<std::string_view> SplitDropEmpty(std::string_view text, std::string_view delimiter) {
@@ -37,26 +30,26 @@ std::string Lower(std::string_view text) {
 
 }  // namespace
 
-bool IsCriteriaBlank(std::string_view text) { return Trim(text).empty(); }
+bool IsCriteriaBlank(std::string_view text) { return TrimView(text).empty(); }
 
 std::vector<Criterion> ParseCriteria(const std::vector<std::string>& criterialist,
                                      ParseOptions options) {
     std::vector<Criterion> out;
     for (const std::string& raw : criterialist) {
         if (IsCriteriaBlank(raw)) continue;
-        const std::string_view item = options.trimItemsFirst ? Trim(raw) : std::string_view(raw);
+        const std::string_view item = options.trimItemsFirst ? TrimView(raw) : std::string_view(raw);
         const std::vector<std::string_view> parts = SplitDropEmpty(item, "==");
         Criterion c;
         if (parts.size() != 2) {
             c.wholeRow = true;
-            c.value = std::string(Trim(item));
+            c.value = std::string(TrimView(item));
             out.push_back(std::move(c));
             continue;
         }
-        const std::string references = Lower(Trim(parts[0]));
+        const std::string references = Lower(TrimView(parts[0]));
         for (std::string_view r : SplitDropEmpty(references, ","))
             c.references.push_back(ColumnReference{std::string(r), r.size() <= 2});
-        const std::string_view value = Trim(parts[1]);
+        const std::string_view value = TrimView(parts[1]);
         c.value = options.keepValueCase ? std::string(value) : Lower(value);
         out.push_back(std::move(c));
     }

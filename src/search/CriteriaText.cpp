@@ -1,12 +1,11 @@
 #include "search/CriteriaText.h"
 
+#include "base/Trim.h"
 #include "base/Utf8Case.h"
 
 namespace vantrel {
 
 namespace {
-
-bool IsBlankByte(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
 void RemoveAll(std::string& text, std::string_view what) {
     std::size_t out = 0;
@@ -25,15 +24,9 @@ void RemoveAll(std::string& text, std::string_view what) {
 
 }  // namespace
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlankByte(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlankByte(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 bool IsBlank(std::string_view text) {
     for (char c : text)
-        if (!IsBlankByte(c)) return false;
+        if (!IsTrimSpace(static_cast<unsigned char>(c))) return false;
     return true;
 }
 

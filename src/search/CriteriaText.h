@@ -1,7 +1,7 @@
 #pragma once
 // What the search does with the text of the criteria field before any matcher sees it.
 //
-//   std::string crit = TrimBlanks(fieldText);
+//   std::string crit(TrimView(fieldText));
 //   if (RemoveUrlPrefixes(crit)) writeBack(crit);        // "ftp://report" -> "report"
 //   criterialist = BuildCriteriaList(crit, lookuptype);  // split at "//"
 //
@@ -24,8 +24,8 @@ enum LookupKind : int {
     kSqlite = 6,
 };
 
-// Blanks here are the space and the control characters 9 to 13 (TAB, LF, VT, FF, CR).
-std::string_view TrimBlanks(std::string_view text);
+// Nothing but blanks: the space and the control characters 9 to 13 (TAB, LF, VT, FF, CR), as
+// TrimView (base/Trim.h) removes them.
 bool IsBlank(std::string_view text);
 
 // Removes every "http://", then every "https://", "ftp://" and "file://". True when one was there.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Trim.h"
 #include "search/PhoneticText.h"
 
 namespace vantrel {
@@ -42,7 +43,7 @@ struct Word {
 void MetaphoneCodeInto(std::string_view text, int codeLength, std::string& work,
                        std::string& out) {
     out.clear();
-    const std::string_view trimmed = phonetic::TrimBlanks(text);
+    const std::string_view trimmed = TrimView(text);
     if (trimmed.empty()) return;
     if (trimmed.size() == 1) {
         // A single byte codes to itself, blanks around it included, whatever the length.
@@ -52,11 +53,11 @@ void MetaphoneCodeInto(std::string_view text, int codeLength, std::string& work,
     if (codeLength <= 0) return;
 
     std::string_view w = phonetic::UpperCased(text, work);
-    // The start of the word: silent first letters, WH and X.
-    // Two bytes at least: the trimmed text has more than one.
+    // The start of the word: silent first letters, WH and X. Upper-casing can shorten the text
+    // (the long s, two bytes, becomes 'S'), so the word may hold a single letter.
     {
         const char a = w[0];
-        const char b = w[1];
+        const char b = w.size() >= 2 ? w[1] : '\0';
         if (((a == 'K' || a == 'G' || a == 'P') && b == 'N') || (a == 'A' && b == 'E') ||
             (a == 'W' && b == 'R')) {
             w.remove_prefix(1);

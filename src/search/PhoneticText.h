@@ -1,5 +1,5 @@
 #pragma once
-// What the two phonetic codes share: their notion of blanks, and the bytes of a text upper-cased
+// What the two phonetic codes share: the bytes of a text upper-cased
 // (UTF-8, one code point at a time, invalid bytes unchanged) without building it when it is
 // plain ASCII.
 #include <string>
@@ -8,14 +8,6 @@
 #include "base/Utf8Case.h"
 
 namespace vantrel::phonetic {
-
-inline bool IsBlankByte(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
-
-inline std::string_view TrimBlanks(std::string_view t) {
-    while (!t.empty() && IsBlankByte(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
-    while (!t.empty() && IsBlankByte(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
-    return t;
-}
 
 inline bool IsAscii(std::string_view t) {
     for (char c : t)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/Trim.h"
 #include "base/Utf8Case.h"
 #include "csv/SanitizeTitle.h"
 #include "search/ColumnLetters.h"
@@ -35,14 +36,6 @@ Kind KindOf(int lookuptype) {
     case 5: return Kind::Regex;
     default: return Kind::Contains;
     }
-}
-
-bool IsBlankByte(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
-
-std::string_view Trim(std::string_view t) {
-    while (!t.empty() && IsBlankByte(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
-    while (!t.empty() && IsBlankByte(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
-    return t;
 }
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -248,9 +241,9 @@ struct RowMatcher::Impl {
         case Kind::Contains:
             return Contains(field, t.value);
         case Kind::StartsWith:
-            return StartsAtBar(Trim(field), t.value);
+            return StartsAtBar(TrimView(field), t.value);
         case Kind::Exact:
-            return FillsBetweenBars(Trim(field), t.value);
+            return FillsBetweenBars(TrimView(field), t.value);
         case Kind::Soundex:
             return SoundexCodeContains(field, t.soundex, codeLength);
         case Kind::Metaphone:
@@ -326,7 +319,7 @@ void RowMatcher::SetCriteria(int lookuptype, const std::vector<std::string>& cri
         t.wholeRow = c.wholeRow;
         t.value = std::move(c.value);
         for (const ColumnReference& r : c.references) {
-            const std::string_view ref = Trim(r.text);
+            const std::string_view ref = TrimView(r.text);
             if (!r.byLetter) {
                 t.titleNames.push_back(SanitizeTitle(ref, spacereplace));
                 continue;
@@ -334,7 +327,7 @@ void RowMatcher::SetCriteria(int lookuptype, const std::vector<std::string>& cri
             // "Contains" under "Match ANY" lets punctuation around a letter pass ('c.' is C).
             const std::string cleaned = SanitizeTitle(ref, spacereplace);
             for (std::size_t i = 2; i < letters.size(); ++i) {
-                const std::string_view letter = Trim(letters[i]);
+                const std::string_view letter = TrimView(letters[i]);
                 const int field = static_cast<int>(i - 2);
                 const bool plain = EqualsIgnoringAsciiCase(ref, letter);
                 const bool sanitised =
@@ -386,7 +379,7 @@ void RowMatcher::SetFile(std::string_view titleLine, int separator) {
         unquoted.clear();
         for (char c : titles[k])
             if (c != '"') unquoted.push_back(c);
-        m.titles.emplace_back(Trim(unquoted));
+        m.titles.emplace_back(TrimView(unquoted));
     }
     m.ResolveFile();
 }
@@ -394,7 +387,7 @@ void RowMatcher::SetFile(std::string_view titleLine, int separator) {
 bool RowMatcher::Matches(std::string_view row) {
     Impl& m = *impl_;
     if (m.tests.empty() || (m.matchType != 0 && m.matchType != 1)) return false;
-    if (Trim(row).empty()) return false;
+    if (TrimView(row).empty()) return false;
     m.row = row;
     m.loweredReady = false;
     m.fieldsReady = false;

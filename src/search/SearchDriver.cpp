@@ -6,6 +6,7 @@
 
 #include "base/Path.h"
 #include "base/QtfEscape.h"
+#include "base/Trim.h"
 #include "csv/SplitCsv.h"
 #include "search/CriteriaText.h"
 #include "search/ResultLine.h"
@@ -120,7 +121,7 @@ void SearchDriver::RunSearch() {
     }
     lookup_ = host_.LookupType();
     settings_ = host_.Settings();
-    if (host_.RemindersOn() && NeedsCommaReminder(TrimBlanks(text)))
+    if (host_.RemindersOn() && NeedsCommaReminder(TrimView(text)))
         host_.Messages().Information(kCommaReminder);
 
     runonce_ = false;
@@ -267,7 +268,7 @@ void SearchDriver::RefreshCriteria() {
         matchSeen_ = match;
         return;
     }
-    std::string crit(TrimBlanks(text));
+    std::string crit(TrimView(text));
     if (RemoveUrlPrefixes(crit)) {
         host_.SetCriteriaText(crit);
         text = crit;

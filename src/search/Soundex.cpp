@@ -4,13 +4,12 @@
 #include <array>
 #include <cstdint>
 
+#include "base/Trim.h"
 #include "search/PhoneticText.h"
 
 namespace vantrel {
 
 namespace {
-
-using phonetic::TrimBlanks;
 
 constexpr std::array<char, 256> MakeDigits() {
     std::array<char, 256> d{};
@@ -46,7 +45,7 @@ void SoundexCharacters(std::string_view upper, Emit&& emit) {
 
 SoundexKey MakeSoundexKey(std::string_view text, int codeLength) {
     SoundexKey key;
-    const std::string_view trimmed = TrimBlanks(text);
+    const std::string_view trimmed = TrimView(text);
     if (trimmed.empty()) {
         key.blank = true;
         return key;
@@ -73,7 +72,7 @@ std::string SoundexCode(std::string_view text, int codeLength) {
 }
 
 bool SoundexCodeContains(std::string_view text, const SoundexKey& value, int codeLength) {
-    const std::string_view trimmed = TrimBlanks(text);
+    const std::string_view trimmed = TrimView(text);
     if (codeLength <= 0) {
         // Non-blank texts have the empty code: only "?" can be found, and only in "?".
         return value.blank && trimmed.empty();

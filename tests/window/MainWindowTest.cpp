@@ -13,7 +13,7 @@
 #include "shell/WindowState.h"
 #include "shell/ui/Images.h"
 #include "shell/ui/ReminderPanel.h"
-#include "shell/ui/WxText.h"
+#include "base/ui/WxText.h"
 
 using namespace vantrel;
 using namespace vantrel::testing;

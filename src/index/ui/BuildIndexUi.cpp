@@ -26,13 +26,7 @@ void vantrel3::BuildIndex() {
 
     bool stored = false;
     auto store = [&] {
-        csvfiles = scan.csvfiles;
-        csvfound = scan.csvfound;
-        foldersfound = scan.foldersfound;
-        scandepth = scan.scandepth;
-        subfoldercount = scan.subfoldercount;
-        depthfound = scan.depthfound;
-        limithit = scan.limithit;
+        StoreScanFields(scan);
         separatorcounts = counts.AsArray();
         stored = true;
     };

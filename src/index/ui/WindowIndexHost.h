@@ -3,22 +3,16 @@
 // messages, plus the database session, the search folder and the column-title list.
 #include <functional>
 
+#include "base/HostForwarder.h"
 #include "index/BuildIndex.h"
 
 class vantrel3;
 
 namespace vantrel {
 
-class WindowIndexHost : public IndexHost {
+class WindowIndexHost : public HostForwarder<IndexHost> {
 public:
-    explicit WindowIndexHost(vantrel3& window) : window_(window) {}
-    void ProcessEvents() override;
-    void SetProgress(Control bar, int64_t value, int64_t total) override;
-    void SetLabel(Control label, const std::string& text) override;
-    void SetStatus(const std::string& text) override;
-    void Show(Control c, bool shown) override;
-    void Enable(Control c, bool enabled) override;
-    MessageSink& Messages() override;
+    explicit WindowIndexHost(vantrel3& window);
     SqliteSession& Database() override;
     std::string DatabaseFile() override;
     std::string SearchFolderText() override;

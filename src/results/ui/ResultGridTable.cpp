@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "shell/ui/WxText.h"
+#include "base/ui/WxText.h"
 
 namespace vantrel {
 

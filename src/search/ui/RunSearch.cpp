@@ -36,13 +36,7 @@ void vantrel3::RunSearch() {
 
     search.RunSearch();
 
-    const vantrel::FolderScan& scan = search.scan();
-    csvfiles = scan.csvfiles;
-    csvfound = scan.csvfound;
-    foldersfound = scan.foldersfound;
-    scandepth = scan.scandepth;
-    subfoldercount = scan.subfoldercount;
-    depthfound = scan.depthfound;
+    StoreScanFields(search.scan());
     currentfile = search.currentfile();
     criterialist = search.criterialist();
     resultlines = search.resultlines();

@@ -3,32 +3,18 @@
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
+#include "base/ui/WxText.h"
 #include "results/ui/ResultGrid.h"
-#include "shell/ui/WxText.h"
 #include "shell/ui/vantrel3.h"
 
 namespace vantrel {
+
+WindowSearchHost::WindowSearchHost(vantrel3& window) : HostForwarder(window.host()), window_(window) {}
 
 WindowSearchHost::~WindowSearchHost() {
     // A search that ends early never leaves the grid frozen.
     if (suspended_) ResumeGridUpdates();
 }
-
-void WindowSearchHost::ProcessEvents() { window_.host().ProcessEvents(); }
-
-void WindowSearchHost::SetProgress(Control bar, int64_t value, int64_t total) {
-    window_.host().SetProgress(bar, value, total);
-}
-
-void WindowSearchHost::SetLabel(Control label, const std::string& text) { window_.host().SetLabel(label, text); }
-
-void WindowSearchHost::SetStatus(const std::string& text) { window_.host().SetStatus(text); }
-
-void WindowSearchHost::Show(Control c, bool shown) { window_.host().Show(c, shown); }
-
-void WindowSearchHost::Enable(Control c, bool enabled) { window_.host().Enable(c, enabled); }
-
-MessageSink& WindowSearchHost::Messages() { return window_.messages(); }
 
 SearchSettings WindowSearchHost::Settings() {
     SearchSettings s;

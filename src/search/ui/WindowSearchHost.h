@@ -1,24 +1,17 @@
 #pragma once
 // The main window as the search sees it: the window's own host for the controls, the messages
 // and the processing of events, plus the search's inputs and the result grid.
+#include "base/HostForwarder.h"
 #include "search/SearchHost.h"
 
 class vantrel3;
 
 namespace vantrel {
 
-class WindowSearchHost : public SearchHost {
+class WindowSearchHost : public HostForwarder<SearchHost> {
 public:
-    explicit WindowSearchHost(vantrel3& window) : window_(window) {}
+    explicit WindowSearchHost(vantrel3& window);
     ~WindowSearchHost() override;
-
-    void ProcessEvents() override;
-    void SetProgress(Control bar, int64_t value, int64_t total) override;
-    void SetLabel(Control label, const std::string& text) override;
-    void SetStatus(const std::string& text) override;
-    void Show(Control c, bool shown) override;
-    void Enable(Control c, bool enabled) override;
-    MessageSink& Messages() override;
 
     SearchSettings Settings() override;
     std::string SearchFolderText() override;

@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 #include <wx/textctrl.h>
 
-#include "shell/ui/WxText.h"
+#include "base/ui/WxText.h"
 #include "shell/ui/vantrel3.h"
 
 void vantrel3::ChooseSearchFolder() {

@@ -3,11 +3,11 @@
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
+#include "base/ui/WxText.h"
 #include "csv/ScanFolders.h"
 #include "search/ColumnLetters.h"
 #include "search/ColumnTitles.h"
 #include "shell/ui/vantrel3.h"
-#include "shell/ui/WxText.h"
 
 void vantrel3::BuildColumnLetters() { columnletters = vantrel::BuildColumnLetters(); }
 
@@ -39,13 +39,7 @@ std::vector<vantrel::TitleEntry> vantrel3::CollectColumnTitles(const std::string
                                               spacereplace};
     vantrel::CollectedTitles got = vantrel::CollectColumnTitles(folder, options, columnletters, scan, host());
 
-    csvfiles = std::move(scan.csvfiles);
-    csvfound = scan.csvfound;
-    foldersfound = scan.foldersfound;
-    scandepth = scan.scandepth;
-    subfoldercount = scan.subfoldercount;
-    depthfound = scan.depthfound;
-    limithit = scan.limithit;
+    StoreScanFields(std::move(scan));
     if (!csvfiles.empty()) {
         rowsprocessed = 0;
         resultcount = 0;

@@ -11,8 +11,8 @@
 #include <wx/textctrl.h>
 
 #include "base/ProgressScale.h"
+#include "base/ui/WxText.h"
 #include "shell/ui/ReminderPanel.h"
-#include "shell/ui/WxText.h"
 #include "shell/ui/vantrel3.h"
 
 namespace vantrel {

@@ -3,7 +3,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 
-#include "shell/ui/WxText.h"
+#include "base/ui/WxText.h"
 
 namespace vantrel {
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "base/Qtf.h"
-#include "shell/ui/WxText.h"
+#include "base/ui/WxText.h"
 
 namespace vantrel {
 

@@ -19,6 +19,7 @@
 #include <cstdlib>
 
 #include "base/Path.h"
+#include "base/ui/WxText.h"
 #include "results/ui/ResultGrid.h"
 #include "shell/Settings.h"
 #include "shell/StartupFiles.h"
@@ -28,7 +29,6 @@
 #include "shell/ui/WindowHost.h"
 #include "shell/ui/WxDialogs.h"
 #include "shell/ui/WxMessageSink.h"
-#include "shell/ui/WxText.h"
 
 using vantrel::ControlKind;
 using vantrel::LayoutItem;

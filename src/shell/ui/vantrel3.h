@@ -11,7 +11,7 @@
 //    stores the window state at once; the window closes when `op` goes out of scope (or
 //    op.End() is called, e.g. before calling another operation's handler such as BuildIndex).
 //  - Messages go to messages() (QTF text), choosers of files and folders to dialogs().
-//  - Bytes become wxString only at a widget, through shell/ui/WxText.h.
+//  - Bytes become wxString only at a widget, through base/ui/WxText.h.
 #include <wx/frame.h>
 
 #include <array>
@@ -25,6 +25,7 @@
 #include "base/Dialogs.h"
 #include "base/Host.h"
 #include "base/MessageSink.h"
+#include "csv/ScanFolders.h"
 #include "index/Sqlite.h"
 #include "results/ui/ResultGrid.h"
 #include "search/ColumnTitles.h"
@@ -169,6 +170,9 @@ public:
     // The title entries of the CSV files under `folder` (the text of basepathedit).
     std::vector<vantrel::TitleEntry> CollectColumnTitles(const std::string& folder);
     void BuildIndex();
+    // Takes a folder scan's results into the window's fields (csvfiles and the scan counters),
+    // as every operation that scans leaves them.
+    void StoreScanFields(vantrel::FolderScan scan);
 
     // ---- Services for the handlers.
     vantrel::Host& host();

@@ -16,6 +16,11 @@ TEST(Trim, RemovesBlanksAndControlCodes9To13AtBothEnds) {
         {"", ""},
         {" \t ", ""},
         {std::string("\0 x", 3), std::string("\0 x", 3)},
+        {" \t\n\v\f\rab c\r\n ", "ab c"},
+        {"\x08x\x0e", "\x08x\x0e"},                                      // 8 and 14: just outside
     };
-    for (const Case& c : cases) EXPECT_EQ(Trim(c.in), c.out) << '"' << c.in << '"';
+    for (const Case& c : cases) {
+        EXPECT_EQ(Trim(c.in), c.out) << '"' << c.in << '"';
+        EXPECT_EQ(TrimView(c.in), c.out) << '"' << c.in << '"';
+    }
 }

@@ -27,6 +27,10 @@ TEST(Utf8Case, MapsEveryCapitalOneCodePointAtATime) {
         {"\xE2\x84\xAA", "k"},                                   // Kelvin sign -> k
         {"\xCE\xA3\xCE\x9F", "\xCF\x83\xCE\xBF"},                // ΣΟ -> σο
         {"A\xFF" "B\xC3", "a\xFF" "b\xC3"},                     // invalid bytes kept
+        {"\xC1\x81" "B", "\xC1\x81" "b"},                         // overlong "A" kept as bytes
+        {"\xED\x9F\xBF\xED\xA0\x80" "C", "\xED\x9F\xBF\xED\xA0\x80" "c"},  // U+D7FF, then a surrogate kept
+        {"\xF4\x90\x80\x80" "D", "\xF4\x90\x80\x80" "d"},       // above U+10FFFF kept
+        {"\xC3\x89\xC3", "\xC3\xA9\xC3"},                        // É, then a sequence cut short
         {"A\0B", "a\0b"},
     };
     for (const auto& [in, out] : lower) EXPECT_EQ(Lower(in), out) << in;

@@ -4,12 +4,12 @@
 
 using namespace vantrel;
 
-TEST(CriteriaText, TrimsSpaceAndControlCharactersNineToThirteen) {
-    EXPECT_EQ(TrimBlanks(" \t\n\v\f\rab c\r\n "), "ab c");
-    EXPECT_EQ(TrimBlanks("\x08x\x0e"), "\x08x\x0e");
+TEST(CriteriaText, BlankIsSpaceAndControlCharactersNineToThirteen) {
     EXPECT_TRUE(IsBlank(" \t\r\n"));
     EXPECT_TRUE(IsBlank(""));
     EXPECT_FALSE(IsBlank(" . "));
+    EXPECT_FALSE(IsBlank("\x08"));
+    EXPECT_FALSE(IsBlank("\x0e"));
 }
 
 TEST(CriteriaText, RemovesEveryUrlPrefix) {

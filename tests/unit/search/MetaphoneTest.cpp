@@ -37,6 +37,10 @@ TEST(MetaphoneCode, GivesTheProgramsOwnCodes) {
         {"q", -3, "Q"},
         // A letter outside ASCII has two bytes and codes to nothing.
         {"\xC3\xA9", 9, ""},
+        // Two bytes that upper-case to one letter (long s, dotless i) leave a one-letter word.
+        {"\xC5\xBF", 9, "S"},
+        {"\xC4\xB1", 9, "I"},
+        {"\xC5\xBFh", 9, "X"},
         // Silent letters.
         {"Thumb", 9, "0M"},
         {"Hugh", 9, "H"},
