@@ -1,6 +1,8 @@
 #include "index/BuildIndex.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +23,9 @@
 
 namespace vantrel {
 
-std::string BuildingDatabaseFile(const std::string& dbfile) { return dbfile + ".building"; }
+std::string BuildingDatabaseFile(const std::string& dbfile, long pid) {
+    return dbfile + ".building-" + std::to_string(pid);
+}
 
 std::string IndexReportText(const std::string& entries) {
     return " [* [@6 The following files were not suitable for indexing. ] &"
@@ -65,6 +69,33 @@ bool SyncFile(const std::string& path, std::string& error) {
     return true;
 }
 
+// Throws away what builds of processes that no longer run left beside `dbfile` (the unfinished
+// database and its journal), and what an earlier build of this process left. Files of a build
+// that still runs in another process stay.
+void RemoveUnfinishedBuilds(const std::string& dbfile) {
+    std::size_t slash = dbfile.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : dbfile.substr(0, slash == 0 ? 1 : slash);
+    const std::string prefix = (slash == std::string::npos ? dbfile : dbfile.substr(slash + 1)) + ".building-";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) != prefix) continue;
+        std::string_view rest = name.substr(prefix.size());
+        long pid = 0;
+        auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+        if (ec != std::errc() || pid <= 0) continue;
+        std::string_view suffix(end, static_cast<std::size_t>(rest.data() + rest.size() - end));
+        if (!suffix.empty() && suffix != "-journal") continue;
+        const bool gone = pid == static_cast<long>(::getpid()) ||
+                          (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        if (gone) stale.push_back(folder + "/" + std::string(name));
+    }
+    ::closedir(dir);
+    for (const std::string& path : stale) ::unlink(path.c_str());
+}
+
 class Builder {
 public:
     Builder(IndexHost& host, const IndexBuildSettings& settings, IndexBuildFields& fields)
@@ -85,7 +116,11 @@ private:
     bool CheckStorage();
     bool Failing() const { return !failure_.empty(); }
 
-    int AddColumn(const std::string& column);
+    // Takes a column into the file's table layout; false when the table cannot hold one more.
+    bool NoteColumn(const std::string& column);
+    // Adds a column to the file's table once its rows are going in; false as NoteColumn.
+    bool AddColumn(const std::string& column);
+    void DropFile(int64_t fid, int64_t stored);
     bool PrepareInsert();
     void CountEvent();
     void FlushProgress();
@@ -109,7 +144,6 @@ private:
     std::vector<std::string> columns_;                 // the table's title columns, in table order
     std::vector<std::size_t> slotTitle_;               // for each column, the first title stored in it
     std::size_t titleCount_ = 0;
-    bool tooManyColumns_ = false;
     bool insertStale_ = true;
     SqliteStatement insert_;
 
@@ -215,10 +249,8 @@ IndexBuildOutcome Builder::Abort() {
 }
 
 bool Builder::StartDatabase() {
-    outPath_ = BuildingDatabaseFile(dbfile_);
-    // What a build that died left behind.
-    ::unlink(outPath_.c_str());
-    ::unlink((outPath_ + "-journal").c_str());
+    outPath_ = BuildingDatabaseFile(dbfile_, static_cast<long>(::getpid()));
+    RemoveUnfinishedBuilds(dbfile_);
     if (!out_.Open(outPath_)) {
         failure_ = out_.LastError() + " (" + outPath_ + ")";
         return false;
@@ -246,21 +278,23 @@ bool Builder::Exec(const std::string& sql) {
     return ok;
 }
 
-int Builder::AddColumn(const std::string& column) {
-    auto found = columnSlot_.find(column);
-    if (found != columnSlot_.end()) return found->second;  // two titles, one column: the first one's field
-    if (static_cast<int>(columns_.size()) >= columnLimit_) {
-        tooManyColumns_ = true;
-        return -1;
-    }
-    insert_.Finalize();
-    insertStale_ = true;
-    if (!Exec("ALTER TABLE " + table_ + " ADD " + QuoteIdentifier(column) + " TEXT")) return -1;
-    int slot = static_cast<int>(columns_.size());
+bool Builder::NoteColumn(const std::string& column) {
+    if (columnSlot_.count(column)) return true;  // two titles, one column: the first one's field
+    if (static_cast<int>(columns_.size()) >= columnLimit_) return false;
+    columnSlot_.emplace(column, static_cast<int>(columns_.size()));
     columns_.push_back(column);
     slotTitle_.push_back(titleCount_);
-    columnSlot_.emplace(column, slot);
-    return slot;
+    return true;
+}
+
+bool Builder::AddColumn(const std::string& column) {
+    if (columnSlot_.count(column)) return true;
+    if (static_cast<int>(columns_.size()) >= columnLimit_) return false;
+    insert_.Finalize();
+    insertStale_ = true;
+    // A refused extension leaves the field without a column, as a second title of one name does.
+    if (Exec("ALTER TABLE " + table_ + " ADD " + QuoteIdentifier(column) + " TEXT")) NoteColumn(column);
+    return true;
 }
 
 bool Builder::PrepareInsert() {
@@ -307,13 +341,15 @@ void Builder::IndexFile(std::size_t k) {
     host_.SetLabel(Control::prgress_label2, "Files remaining: " + std::to_string(n - k));
     host_.SetLabel(Control::prgress_label, "Indexing:" + FileTitle(path));
 
-    // The table exists even for a file that cannot be read, so table numbers follow the scan.
-    if (!Exec("CREATE TABLE IF NOT EXISTS " + table_ + " (id INTEGER primary key autoincrement, fid INTEGER,frow TEXT);") &&
-        Failing())
-        return;
+    // The columns id, fid and frow; the title columns follow them in the same statement.
+    const std::string create =
+        "CREATE TABLE IF NOT EXISTS " + table_ + " (id INTEGER primary key autoincrement, fid INTEGER,frow TEXT";
 
     LineReader reader;
     if (!digested || !reader.Open(path)) {
+        // The table exists even for a file that cannot be read, so table numbers follow the scan.
+        Exec(create + ");");
+        if (Failing()) return;
         FlushProgress();
         host_.Messages().Warning("Unable to open [ " + QtfEscape(path));
         return;
@@ -333,24 +369,33 @@ void Builder::IndexFile(std::size_t k) {
     std::vector<std::string> titles = SplitCsv(title, separator);
     if (titles.size() < 2) report(kReportColumnCount);
 
-    // Schema: one column per distinct name, in title order.
+    // Schema: one column per distinct name, in title order, all in the table's CREATE statement.
+    // Adding them one ALTER at a time makes SQLite read the whole schema again for each, which
+    // for a folder of a few thousand files takes longer than their rows.
     columnSlot_.clear();
     columns_.clear();
     slotTitle_.clear();
-    tooManyColumns_ = false;
     insert_.Finalize();
     insertStale_ = true;
     std::vector<std::string> names;
     names.reserve(titles.size());
     bool temporary = false;
-    Exec("BEGIN TRANSACTION");
-    for (titleCount_ = 0; titleCount_ < titles.size() && !Failing(); ++titleCount_) {
+    bool fits = true;
+    for (titleCount_ = 0; titleCount_ < titles.size(); ++titleCount_) {
         bool made = false;
         names.push_back(TitleName(titles[titleCount_], titleCount_, settings_.spacereplace, &made));
         temporary = temporary || made;
-        AddColumn(ColumnName(names.back()));
+        fits = fits && NoteColumn(ColumnName(names.back()));
     }
-    Exec("COMMIT");
+    if (!fits) {
+        Exec(create + ");");
+        report(kReportTooManyColumns);
+        errortext_ += entries;
+        return;
+    }
+    std::string schema = create;
+    for (const std::string& c : columns_) schema += ", " + QuoteIdentifier(c) + " TEXT";
+    Exec(schema + ");");
     if (Failing()) return;
     if (temporary) report(kReportTemporaryTitles);
 
@@ -367,30 +412,32 @@ void Builder::IndexFile(std::size_t k) {
 
     Exec("BEGIN TRANSACTION");
     int64_t rowNumber = 0;
+    int64_t stored = 0;
     int steps = 0;
+    bool tooWide = false;
     fileBytes_ = 0;
     fileSize_ = reader.FileSize() > 0 ? reader.FileSize() : 0;
     std::vector<std::string> row;
     char rowText[24];
-    while (!Failing() && reader.ReadLine(line)) {
+    while (!Failing() && !tooWide && reader.ReadLine(line)) {
         CountEvent();
         ++fields_.rowsprocessed;
         rowsShown_ = false;
         SplitCsvInto(line, separator, row);
         fileBytes_ += line.size();
 
-        while (row.size() != titleCount_ && steps < kMaxAdjustSteps) {
+        while (row.size() != titleCount_ && steps < kMaxAdjustSteps && !tooWide) {
             ++steps;
             if (row.size() < titleCount_) {
                 row.emplace_back();
             } else {
                 // A field past the titles gets a title of its own, "C" + its position, and a
                 // column, so its data is kept; later rows are measured against the longer list.
-                AddColumn(ColumnName("C" + std::to_string(titleCount_ + 1)));
+                tooWide = !AddColumn(ColumnName("C" + std::to_string(titleCount_ + 1)));
                 ++titleCount_;
             }
         }
-        if (row.size() != titleCount_) continue;
+        if (tooWide || row.size() != titleCount_) continue;
 
         ++rowNumber;
         if (insertStale_ && !PrepareInsert()) continue;
@@ -398,19 +445,40 @@ void Builder::IndexFile(std::size_t k) {
         insert_.Bind(1, fid);
         insert_.BindUnowned(2, std::string_view(rowText, static_cast<std::size_t>(end - rowText)));
         for (std::size_t s = 0; s < slotTitle_.size(); ++s) insert_.BindUnowned(static_cast<int>(s) + 3, row[slotTitle_[s]]);
-        bool stored = insert_.Step() == SqliteStatement::StepResult::Done;
+        bool done = insert_.Step() == SqliteStatement::StepResult::Done;
         insert_.Reset();
-        if (stored) ++fields_.indexedrecords;
+        if (done) {
+            ++fields_.indexedrecords;
+            ++stored;
+        }
         CheckStorage();
     }
     FlushProgress();
     insert_.Finalize();
+    if (tooWide) {
+        // Its rows would need a column more than the table can hold: the file goes out whole.
+        DropFile(fid, stored);
+        if (Failing()) return;
+        reader.Close();
+        report(kReportTooManyColumns);
+        errortext_ += entries;
+        return;
+    }
     Exec("COMMIT");
     if (reader.Failed() && !Failing()) host_.Messages().Warning("Unable to read [ " + QtfEscape(path) + " ] &" + QtfEscape(reader.Error()));
     reader.Close();
     if (steps >= 2) report(kReportRowCount);
-    if (tooManyColumns_) report(kReportTooManyColumns);
     errortext_ += entries;
+}
+
+// Takes an indexed file out again: its rows, its filelist row and its title columns go, and its
+// table is left as that of a file that could not be read.
+void Builder::DropFile(int64_t fid, int64_t stored) {
+    Exec("ROLLBACK");
+    Exec("DELETE FROM filelist WHERE id = " + std::to_string(fid));
+    Exec("DROP TABLE " + table_);
+    Exec("CREATE TABLE IF NOT EXISTS " + table_ + " (id INTEGER primary key autoincrement, fid INTEGER,frow TEXT);");
+    fields_.indexedrecords -= stored;
 }
 
 }  // namespace

@@ -5,13 +5,17 @@
 //                           folderchanged};
 //   IndexBuildOutcome r = BuildIndex(host, settings, fields);
 //
-// The build writes a complete new database beside the old one ("csvindex.db.building") and
-// renames it over "csvindex.db" only when every file is in; then the window's session `db` is
-// closed and opened again on the new file. A build that fails, or a process that dies, leaves
-// the previous index as it was, and the next build throws the unfinished file away.
+// The build writes a complete new database beside the old one ("csvindex.db.building-<pid>")
+// and renames it over "csvindex.db" only when every file is in; then the window's session `db`
+// is closed and opened again on the new file. A build that fails, or a process that dies,
+// leaves the previous index as it was, and a later build throws the unfinished file away. The
+// process id in the name keeps two programs that share the include folder out of each other's
+// files.
 //
 // Files that look unsuitable are indexed all the same and listed in one report at the end; a
-// file that cannot be opened gets a warning at once. Failures of the storage (disk full, I/O
+// file that cannot be opened gets a warning at once. The one exception is a file with more
+// columns than a table can hold: it is listed in the report and not indexed at all, since a
+// table with only some of its columns would answer searches wrongly without saying so. Failures of the storage (disk full, I/O
 // error, no permission, a damaged file) end the build with a warning; the failures SQLite reports
 // for what the format allows (a title whose column already exists) pass silently.
 //
@@ -68,8 +72,8 @@ enum class IndexBuildOutcome {
 
 IndexBuildOutcome BuildIndex(IndexHost& host, const IndexBuildSettings& settings, IndexBuildFields& fields);
 
-// Where a build writes before the rename.
-std::string BuildingDatabaseFile(const std::string& dbfile);
+// Where the build of process `pid` writes before the rename.
+std::string BuildingDatabaseFile(const std::string& dbfile, long pid);
 
 // The report's entries, each after " " + the file's path (escaped for the markup).
 inline constexpr const char* kReportBadTitles = " & [* Bad or missing column titles? ] &&";
@@ -77,7 +81,7 @@ inline constexpr const char* kReportColumnCount = " & [* Column count error ] & 
 inline constexpr const char* kReportTemporaryTitles = " & [* Column without title ] & Temporary title(s) assigned. &&";
 inline constexpr const char* kReportRowCount = " & [* Row column count inconsistent! ] &&";
 inline constexpr const char* kReportTooManyColumns =
-    " & [* Too many columns ] & Only the columns the database allows were indexed. &&";
+    " & [* Too many columns ] & More columns than an index table can hold; the file was not indexed. &&";
 // The text around the entries.
 std::string IndexReportText(const std::string& entries);
 

@@ -78,7 +78,8 @@ TEST_F(IndexCrashTest, KilledBuildLeavesThePreviousIndexReadable) {
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the child ended before it was killed";
     ::close(ready[0]);
-    EXPECT_GT(fs::file_size(BuildingDatabaseFile(host.dbfile)), 0u);  // the new index was half written
+    const std::string unfinished = BuildingDatabaseFile(host.dbfile, child);
+    EXPECT_GT(fs::file_size(unfinished), 0u);  // the new index was half written
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -86,9 +87,13 @@ TEST_F(IndexCrashTest, KilledBuildLeavesThePreviousIndexReadable) {
 
     ExpectPreviousIntact();
 
-    // The next build throws the unfinished file away and goes through.
+    // The next build throws the unfinished file away and goes through; the file of a build that
+    // still runs in another process (process 1 always runs) is left to it.
+    const std::string running = BuildingDatabaseFile(host.dbfile, 1);
+    std::ofstream(running) << "in progress";
     ASSERT_EQ(Build(), IndexBuildOutcome::Built);
-    EXPECT_FALSE(fs::exists(BuildingDatabaseFile(host.dbfile)));
+    EXPECT_FALSE(fs::exists(unfinished));
+    EXPECT_TRUE(fs::exists(running));
     EXPECT_EQ(Query(host.dbfile, "SELECT count(*) FROM filelist"), (Rows{{"3"}}));
     EXPECT_EQ(indexedrecords, 6002);
 }
@@ -117,7 +122,7 @@ TEST_F(IndexCrashTest, FullDiskIsReportedAndThePreviousIndexKept) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     ExpectPreviousIntact();
-    EXPECT_FALSE(fs::exists(BuildingDatabaseFile(host.dbfile)));
+    EXPECT_FALSE(fs::exists(BuildingDatabaseFile(host.dbfile, child)));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "IndexTestSupport.h"
 
+#include <algorithm>
+
 #include "base/QtfEscape.h"
 
 using namespace vantrel;
@@ -11,6 +13,22 @@ namespace {
 std::string Rows750(const std::string& titles) {
     std::string text = titles + "\n";
     for (int i = 1; i <= 750; ++i) text += std::to_string(i) + ",x\n";
+    return text;
+}
+
+// The schema text SQLite keeps for a table made by `statements`, run on a fresh database.
+std::string SchemaAfter(const std::vector<std::string>& statements, const std::string& table) {
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    for (const std::string& sql : statements) EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    std::string text = "<none>";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, ("SELECT sql FROM sqlite_master WHERE name = '" + table + "'").c_str(), -1, &st, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
     return text;
 }
 
@@ -37,6 +55,16 @@ TEST_F(IndexBuildTest, WritesFileListNamesDigestsAndValues) {
     EXPECT_EQ(list[0][5], "|frow|vtl_Id|vtl_FirstName|vtl_vtl_C3|vtl_City|");
 
     EXPECT_EQ(TableColumns(host.dbfile, "table1"), (Names{"id", "fid", "frow", "vtl_id", "vtl_firstname", "vtl_vtl_c3", "vtl_city"}));
+    // The tables are those of a CREATE followed by one ALTER per title, down to their schema text.
+    const char* const tables[] = {"filelist", "table1"};
+    for (const char* table : tables)
+        EXPECT_EQ(Query(host.dbfile, std::string("SELECT sql FROM sqlite_master WHERE name = '") + table + "'"),
+                  (Rows{{SchemaAfter({"CREATE TABLE IF NOT EXISTS filelist (id INTEGER primary key, ftable TEXT, fpath TEXT, "
+                                      "fsha TEXT, frecs TEXT, ftitles TEXT )",
+                                      "CREATE TABLE IF NOT EXISTS table1 (id INTEGER primary key autoincrement, fid INTEGER,frow TEXT);",
+                                      "ALTER TABLE table1 ADD vtl_id TEXT", "ALTER TABLE table1 ADD vtl_firstname TEXT",
+                                      "ALTER TABLE table1 ADD vtl_vtl_c3 TEXT", "ALTER TABLE table1 ADD vtl_city TEXT"},
+                                     table)}}));
     EXPECT_EQ(Query(host.dbfile, "SELECT group_concat(id || ':' || typeof(fid) || ':' || fid || ':' || typeof(frow), ' ') "
                                  "FROM table1")[0][0],
               "1:integer:1:text 2:integer:1:text 3:integer:1:text");
@@ -60,7 +88,7 @@ TEST_F(IndexBuildTest, WritesFileListNamesDigestsAndValues) {
     EXPECT_TRUE(host.messages.warnings.empty());
     ASSERT_EQ(host.messages.infos.size(), 1u);
     EXPECT_EQ(host.messages.infos[0], IndexReportText(" " + QtfEscape(path) + kReportTemporaryTitles));
-    EXPECT_FALSE(fs::exists(BuildingDatabaseFile(host.dbfile)));
+    EXPECT_FALSE(fs::exists(BuildingDatabaseFile(host.dbfile, ::getpid())));
 }
 
 TEST_F(IndexBuildTest, ReportTextIsExact) {
@@ -261,20 +289,44 @@ TEST_F(IndexBuildTest, DamagedIndexIsReplaced) {
     EXPECT_TRUE(host.db.IsOpen());
 }
 
-TEST_F(IndexBuildTest, TooManyColumnsAreReportedAndTheRestKept) {
-    std::string titles, row;
-    for (int i = 1; i <= 2001; ++i) {
-        titles += (i > 1 ? "," : "") + std::string("t") + std::to_string(i);
-        row += (i > 1 ? "," : "") + std::to_string(i);
-    }
-    const std::string path = Write("wide.csv", titles + "\n" + row + "\n");
+// A table holds 2000 columns, three of them the keys. A file that needs more is reported and
+// left out whole rather than indexed without some of its columns.
+TEST_F(IndexBuildTest, FileWithMoreColumnsThanATableHoldsIsReportedAndNotIndexed) {
+    auto line = [](int fields, const char* prefix) {
+        std::string text;
+        for (int i = 1; i <= fields; ++i) text += (i > 1 ? "," : "") + std::string(prefix) + std::to_string(i);
+        return text + "\n";
+    };
+    const std::string fits = Write("fits/f.csv", line(1997, "t") + line(1997, ""));
+    const std::string wide = Write("wide/f.csv", line(1998, "t") + line(1998, ""));
+    // Titles that fit, and a row whose extra field would need column 1998: its earlier row goes too.
+    const std::string widerow = Write("widerow/f.csv", line(1997, "t") + line(1997, "") + line(1998, ""));
+    const std::string small = Write("small/f.csv", "a,b\n1,2\n");
     ASSERT_EQ(Build(), IndexBuildOutcome::Built);
-    std::vector<std::string> columns = TableColumns(host.dbfile, "table1");
+
+    std::vector<std::string> columns = TableColumns(host.dbfile, TableOf(fits));
     ASSERT_EQ(columns.size(), 2000u);
     EXPECT_EQ(columns.back(), "vtl_t1997");
-    EXPECT_EQ(Query(host.dbfile, "SELECT frow, vtl_t1, vtl_t1997 FROM table1"), (Rows{{"1", "1", "1997"}}));
-    ASSERT_EQ(host.messages.infos.size(), 1u);
-    EXPECT_EQ(host.messages.infos[0], IndexReportText(" " + QtfEscape(path) + kReportTooManyColumns));
+    EXPECT_EQ(Query(host.dbfile, "SELECT frow, vtl_t1, vtl_t1997 FROM " + TableOf(fits)), (Rows{{"1", "1", "1997"}}));
+    EXPECT_EQ(DataOf(small), (Rows{{"1", "1", "2"}}));
+
+    for (const std::string& path : {wide, widerow}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(Query(host.dbfile, "SELECT id FROM filelist WHERE fpath = '" + path + "'").empty());
+        auto at = std::find(scan.csvfiles.begin(), scan.csvfiles.end(), path);
+        ASSERT_NE(at, scan.csvfiles.end());
+        const std::string table = "table" + std::to_string(at - scan.csvfiles.begin() + 1);
+        EXPECT_EQ(TableColumns(host.dbfile, table), (Names{"id", "fid", "frow"}));
+        EXPECT_EQ(Query(host.dbfile, "SELECT count(*) FROM " + table), (Rows{{"0"}}));
+    }
+    EXPECT_EQ(Query(host.dbfile, "SELECT count(*) FROM filelist"), (Rows{{"2"}}));
+    EXPECT_EQ(indexedrecords, 2);
+    EXPECT_EQ(rowsprocessed, 4);  // the rows of the file that is too wide from its titles on are not read
+    std::string entries;
+    for (const std::string& path : scan.csvfiles)
+        if (path == wide || path == widerow) entries += " " + QtfEscape(path) + kReportTooManyColumns;
+    EXPECT_EQ(host.messages.infos, std::vector<std::string>{IndexReportText(entries)});
+    EXPECT_TRUE(host.messages.warnings.empty());
 }
 
 TEST_F(IndexBuildTest, StorageFailureKeepsThePreviousIndex) {
@@ -283,7 +335,7 @@ TEST_F(IndexBuildTest, StorageFailureKeepsThePreviousIndex) {
     const Rows before = Query(host.dbfile, "SELECT * FROM filelist");
     Write("g.csv", "x,y\n1,2\n");
     // Where the new database would go is taken by a folder: it cannot be created.
-    fs::create_directories(BuildingDatabaseFile(host.dbfile));
+    fs::create_directories(BuildingDatabaseFile(host.dbfile, ::getpid()));
     folderchanged = true;
     EXPECT_EQ(Build(), IndexBuildOutcome::Failed);
     ASSERT_EQ(host.messages.warnings.size(), 1u);
