@@ -8,7 +8,8 @@
 //
 // The line is bytes as read, without its line end. Fields end at the separator and at a line
 // feed outside double quotes; a field wrapped in quotes loses them, "" inside a field becomes ",
-// zero bytes are dropped (unless the separator is 0). Any input gives at least one field.
+// zero bytes are dropped (a separator of 0 still ends fields at zero bytes outside quotes).
+// Any input gives at least one field.
 // A separator code matches a byte only when it lies in 0..127; other codes match nothing.
 #include <string>
 #include <string_view>

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/Utf16.h"
+#include "base/WriteAll.h"
 
 namespace vantrel {
 
@@ -239,17 +240,7 @@ bool StoreWindowStateFile(const std::string& path, const WindowState& state) {
     if (fd < 0) return false;
     // The mode must not depend on the caller's umask.
     ::fchmod(fd, 0644);
-    size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
+    bool ok = WriteAll(fd, bytes);
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;

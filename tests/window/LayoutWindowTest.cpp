@@ -151,3 +151,34 @@ TEST_F(WindowTest, ReminderPanelShowsTheMarkupAsText) {
     // GetLabel: the text as shown (GetLabelText would drop "&" as a mnemonic marker).
     EXPECT_EQ(std::string(label->GetLabel().utf8_str()), " Reminder \n Use '//' \n \"==\" <here> & there");
 }
+
+// The five controls in the 50-pixel status bar: horizontal places in layout units from the bar's
+// left or right edge, vertical places in pixels from its bottom edge. A place reaching above the
+// bar's top starts at the top.
+TEST_F(WindowTest, StatusBarHoldsTheProgressBarsAndLabelsAtTheirPlaces) {
+    vantrel3& w = OpenWindow();
+    for (wxWindow* c : {static_cast<wxWindow*>(w.prgress), static_cast<wxWindow*>(w.prgress2),
+                        static_cast<wxWindow*>(w.prgress_label), static_cast<wxWindow*>(w.prgress_label2)})
+        c->Show();
+    w.SetSize(w.GetSize().x + 150, w.GetSize().y + 40);
+    Pump(100);
+    const wxSize bar = w.status->GetClientSize();
+    ASSERT_EQ(bar.y, kStatusBarHeight);
+    const auto u = [&](int units) { return ScaleUnits(units, w.zoom().x); };
+    struct Expected {
+        wxWindow* control;
+        wxRect rect;
+    };
+    const Expected expected[] = {
+        {w.prgress2, {bar.x - u(5) - u(200), 50 - 5 - 16, u(200), 16}},
+        {w.prgress, {bar.x - u(5) - u(200), 50 - 29 - 16, u(200), 16}},
+        {w.prgress_label2, {bar.x - u(210) - u(300), 50 - 5 - 16, u(300), 16}},
+        {w.prgress_label, {bar.x - u(210) - u(300), 50 - 29 - 20, u(300), 20}},
+        {w.indexinfolabel, {u(5), 0, u(300), 20 - 2}},  // 32 from the bottom, 20 high: 2 above the top
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(Name(e.control));
+        EXPECT_EQ(e.control->GetParent(), w.status);
+        EXPECT_EQ(e.control->GetRect(), e.rect);
+    }
+}

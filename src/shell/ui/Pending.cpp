@@ -1,20 +1,21 @@
-// Handlers that other parts of the program define. Each block below is replaced by the real
-// definition in its own file: delete the block here when you define the function there.
+// Handlers whose real work is still to come. Each is defined here so the window builds and
+// runs; when a handler gets its real definition in its own file, its block here goes.
 #include <wx/menu.h>
 
 #include "shell/ui/vantrel3.h"
 
-// built by the criteria branch
+// The criteria field's reminders arrive with the criteria-field work.
 void vantrel3::CheckCriteria() {}
 
-// built by the criteria branch
+// The lookup-type line and the lists' adjustment arrive with the criteria-field work.
 void vantrel3::ApplyLookupType() {}
 
-// built by the criteria branch
+// Picking a column reference arrives with the criteria-field work.
 void vantrel3::SelectColumnReference() {}
 
-// built by the criteria branch
-void vantrel3::CriteriaMenu(wxMenu& bar) {}
+// The criteria field's context menu arrives with the criteria-field work; an empty menu is
+// never shown.
+void vantrel3::CriteriaMenu(wxMenu&) {}
 
-// built by the menus branch
-void vantrel3::MainMenu(wxMenuBar& bar) {}
+// The menu bar's menus arrive with the menu work; until then the bar stays empty.
+void vantrel3::MainMenu(wxMenuBar&) {}

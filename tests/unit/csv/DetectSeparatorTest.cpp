@@ -27,6 +27,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DetectCase{"a;b;c;d\te\tf\tg", 0, '\t'},   // 3 ; against 3 TAB: the tie goes to TAB
         DetectCase{"a,b,c;d;e", 0, ','},           // 2 against 2: the tie goes to the comma
+        DetectCase{"a\tb,c", 0, ','},               // so does a tie of TAB and comma
+        DetectCase{"a|b,c", 124, ','},              // and of the custom code and comma
         DetectCase{"a;b;c,d", 0, ';'},
         DetectCase{"a\tb\tc,d", 0, '\t'},
         DetectCase{"a\tb,c,d;e;f;g", 0, ';'},

@@ -35,6 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         SanitizeCase{"Last Name", 64, "Last@Name"},
         SanitizeCase{"Last Name", 125, "LastName"},  // "}" is in range but removed
         SanitizeCase{"Last Name", -1, "LastName"},
+        SanitizeCase{"Last Name", 200, "LastName"},  // no byte from 128 up replaces a blank
         SanitizeCase{"Last Name", 95 + 256, "LastName"},
         SanitizeCase{"  a  b  ", 95, "__a__b__"}));
 

@@ -240,6 +240,16 @@ TEST(ScanFolders, SubfolderCountActsAsFileLimit) {
     r = Scan(withFile, "/d", ScanLimits{20, 3, 20000});
     EXPECT_FALSE(r.scan.limithit);  // accepting b/in.csv set the count back to 1
     EXPECT_EQ(r.scan.csvfiles, (Paths{"/d/b/in.csv", "/d/top.csv"}));
+
+    // The test is "greater than": a count equal to the limit goes on.
+    FakeFs atLimit("/d");
+    atLimit.Dir("/d/a").Dir("/d/a/1").File("/d/top.csv");
+    r = Scan(atLimit, "/d", ScanLimits{20, 2, 20000});
+    EXPECT_FALSE(r.scan.limithit);
+    EXPECT_EQ(r.scan.csvfiles, (Paths{"/d/top.csv"}));
+    r = Scan(atLimit, "/d", ScanLimits{20, 1, 20000});
+    EXPECT_TRUE(r.scan.limithit);
+    EXPECT_TRUE(r.scan.csvfiles.empty());
 }
 
 TEST(ScanFolders, LinkBackToAnAncestorIsNotEntered) {

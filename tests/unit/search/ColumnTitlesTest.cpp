@@ -204,10 +204,12 @@ TEST(CollectColumnTitles, ScanLimitsStillApply) {
 // The listing can name a file that is gone by the time it is opened.
 class VanishingFile : public FolderLister {
 public:
-    VanishingFile(std::string folder, std::string real) : folder_(std::move(folder)), real_(std::move(real)) {}
+    VanishingFile(std::string folder, std::string real, bool goneLast = false)
+        : folder_(std::move(folder)), real_(std::move(real)), goneLast_(goneLast) {}
     void List(const std::string& folder, std::vector<std::string>& names) override {
         names.clear();
-        if (folder == folder_) names = {"gone [x].csv", real_};
+        if (folder == folder_) names = goneLast_ ? std::vector<std::string>{real_, "gone [x].csv"}
+                                                 : std::vector<std::string>{"gone [x].csv", real_};
     }
     EntryStatus Status(const std::string& path) override {
         if (path == folder_) return {EntryKind::Folder, 1, 1};
@@ -217,6 +219,7 @@ public:
 private:
     std::string folder_;
     std::string real_;
+    bool goneLast_;
 };
 
 TEST(CollectColumnTitles, UnopenableFileIsReportedAndTheOthersRead) {
@@ -231,6 +234,14 @@ TEST(CollectColumnTitles, UnopenableFileIsReportedAndTheOthersRead) {
     EXPECT_NE(host.messages[0].find("gone `[x`]`.csv"), std::string::npos);
     EXPECT_EQ(got.titles, (std::vector<TitleEntry>{{"A1x [C]", 0}, {"Bee [D]", 1}}));
     EXPECT_EQ(got.currentfile, f.root() + "/ok.csv");
+
+    // The current file is the last one tried, opened or not.
+    VanishingFile lastGone(f.root(), "ok.csv", true);
+    RecordingHost again;
+    const CollectedTitles got2 = CollectColumnTitles(f.root(), {}, BuildColumnLetters(), scan, lastGone, again);
+    EXPECT_EQ(again.messages.size(), 1u);
+    EXPECT_EQ(got2.currentfile, f.root() + "/gone [x].csv");
+    EXPECT_EQ(got2.titles.size(), 2u);
 }
 
 struct DataLineCase {
@@ -244,6 +255,7 @@ TEST(LooksLikeDataLine, DigitsAndSlashes) {
         {"2021/01/05;x", true},   {"1abc", true},      {"a/b", false},   {"a//b", true},
         {"", false},              {"Name,City", false}, {"a1,b2,c3", false}, {"a1/b", true},
         {"12345678901234567890", true},
+        {"0a,b", true},           {"9 Name", true},
         {"9\xFF", false},  // not UTF-8: the patterns match nothing
     };
     for (const DataLineCase& c : cases) EXPECT_EQ(LooksLikeDataLine(c.line), c.data) << c.line;
