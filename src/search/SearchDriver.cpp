@@ -184,8 +184,7 @@ void SearchDriver::RunFiles() {
         bool cancelSeen = false;
         FileOutcome outcome;
         if (byLines) {
-            outcome = SearchFileLines(reader);
-            cancelSeen = cancelled_;
+            outcome = SearchFileLines(reader, cancelSeen);
         } else {
             outcome = index_->SearchFile(*this);
         }
@@ -215,7 +214,8 @@ void SearchDriver::RunFiles() {
     EndSearch();
 }
 
-FileOutcome SearchDriver::SearchFileLines(LineReader& reader) {
+FileOutcome SearchDriver::SearchFileLines(LineReader& reader, bool& cancelSeen) {
+    cancelSeen = false;
     const std::int64_t size = reader.FileSize() > 0 ? reader.FileSize() : 0;
     const std::int64_t titleBytes = static_cast<std::int64_t>(reader.Position());
     matcher_.SetFile(titleline_, separatorchar_);
@@ -246,6 +246,7 @@ FileOutcome SearchDriver::SearchFileLines(LineReader& reader) {
         }
         if (cancelled_) {
             host_.Enable(Control::menu, true);
+            cancelSeen = true;
             break;
         }
         ++row;

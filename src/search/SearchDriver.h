@@ -69,7 +69,9 @@ public:
 
 private:
     void RunFiles();
-    FileOutcome SearchFileLines(LineReader& reader);
+    // `cancelSeen`: the loop stopped at a cancel, after the line it had read. A file without data
+    // lines reads none, so a cancel given at its start is seen at the next file's first line.
+    FileOutcome SearchFileLines(LineReader& reader, bool& cancelSeen);
     void ProcessEvents();
     // Reads the criteria field and the match type again; rebuilds the criteria list and tells
     // the matcher only when one of them changed.

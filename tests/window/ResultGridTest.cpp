@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/menu.h>
@@ -156,6 +157,16 @@ TEST_F(ResultGridWindowTest, ClearGridRestoresTheDefaultState) {
     EXPECT_EQ(Text(w.status->GetStatusText()), "");
     EXPECT_EQ(w.grid->GetSelectionMode(), wxGrid::wxGridSelectRows);
     EXPECT_FALSE(w.grid->IsEditable());
+}
+
+TEST_F(ResultGridWindowTest, ScrollBarsStayInSightWithoutThePointer) {
+    vantrel3& w = OpenWindow();
+    using GetOverlay = int (*)(void*);
+    auto overlay = reinterpret_cast<GetOverlay>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_overlay_scrolling"));
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(w.grid->GetHandle(), nullptr);
+    // Overlay scroll bars fade out while the pointer is elsewhere.
+    EXPECT_EQ(overlay(w.grid->GetHandle()), 0);
 }
 
 TEST_F(ResultGridWindowTest, ClearGridWaitsWhileAnOperationRuns) {

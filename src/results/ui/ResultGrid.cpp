@@ -1,5 +1,7 @@
 #include "results/ui/ResultGrid.h"
 
+#include <dlfcn.h>
+#include <glib-object.h>
 #include <wx/menu.h>
 
 #include <algorithm>
@@ -12,6 +14,24 @@
 
 namespace vantrel {
 
+namespace {
+
+// GTK's overlay scroll bars show only while the pointer moves over the grid; real ones stay in
+// sight, so a user sees at once that hits lie below or fields to the right of the visible part.
+// The functions come from the GTK that wxWidgets has loaded, so building needs no GTK headers.
+void KeepScrollBarsInSight(wxWindow* window) {
+    using GetType = GType (*)();
+    using SetOverlay = void (*)(void*, int);
+    auto scrolledType = reinterpret_cast<GetType>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_type"));
+    auto setOverlay = reinterpret_cast<SetOverlay>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_set_overlay_scrolling"));
+    void* widget = window->GetHandle();
+    if (!scrolledType || !setOverlay || !widget) return;
+    if (!G_TYPE_CHECK_INSTANCE_TYPE(widget, scrolledType())) return;
+    setOverlay(widget, 0);
+}
+
+}  // namespace
+
 ResultGrid::ResultGrid(wxWindow* parent, wxWindowID id)
     : wxGrid(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_SUNKEN) {
     table_ = new ResultGridTable(model_);
@@ -20,6 +40,7 @@ ResultGrid::ResultGrid(wxWindow* parent, wxWindowID id)
     shownCols_ = GetNumberCols();
     for (int c = 0; c < shownCols_; ++c) SetColSize(c, model_.ColumnWidth(c));
     ApplyOptions();
+    KeepScrollBarsInSight(this);
 
     Bind(wxEVT_GRID_CELL_LEFT_CLICK, &ResultGrid::OnCellLeftClick, this);
     Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &ResultGrid::OnCellLeftDoubleClick, this);

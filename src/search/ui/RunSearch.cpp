@@ -25,6 +25,9 @@ void vantrel3::RunSearch() {
 
     vantrel::WindowSearchHost searchHost(*this);
     vantrel::SearchDriver search(searchHost);
+    // TEMPORARY: no index side is attached yet (SearchDriver::SetIndexSearch), so a search of
+    // type "Index" reads every file line by line like "FullText" and reports the lines it read.
+    // The index search of each file, the rebuild offer and the file-count check come with it.
     searchingWindow = this;
     runningSearch = &search;
     struct Forget {

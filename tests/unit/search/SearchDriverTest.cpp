@@ -277,6 +277,26 @@ TEST_F(SearchFixture, CancelAtTheStartOfAFileStillTestsItsFirstLine) {
     EXPECT_EQ(host.messages.information, std::vector<std::string>{CancelMessage()});
 }
 
+TEST_F(SearchFixture, ACancelAtTheStartOfAFileWithoutDataLinesIsSeenAtTheNextFilesFirstLine) {
+    // Scan order: a folder's own files before its sub-folders, the search folder's own files last.
+    dir.Write("a/titles.csv", "n\n");
+    dir.Write("a/b/one.csv", "n\nx1\nx2\n");
+    dir.Write("two.csv", "n\nx1\nx2\n");
+    host.criteria = "x";
+    host.onEvents = [&](int n) {
+        if (n == 1) search.CancelSearch();
+    };
+    search.RunSearch();
+    ASSERT_EQ(search.csvfiles().size(), 3u);
+    ASSERT_TRUE(search.csvfiles()[0].ends_with("titles.csv"));
+    EXPECT_EQ(host.events, 2);  // the start of the second file; the third is never started
+    EXPECT_EQ(search.recordssearched(), 1);
+    ASSERT_EQ(GridRows().size(), 2u);
+    EXPECT_EQ(GridRows()[1][0], search.csvfiles()[1]);
+    EXPECT_EQ(host.messages.information, std::vector<std::string>{CancelMessage()});
+    ExpectControlsRestored();
+}
+
 TEST_F(SearchFixture, ACancelledSearchOverTheLimitReportsOnlyTheCancel) {
     dir.Write("a.csv", "n,v\n" + NumberedLines("x", 1, 1500));
     host.criteria = "x";
