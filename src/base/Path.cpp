@@ -1,5 +1,7 @@
 #include "base/Path.h"
 
+#include <sys/stat.h>
+
 namespace vantrel {
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
@@ -11,6 +13,11 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
     out.push_back('/');
     out.append(name);
     return out;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string ToForwardSlashes(std::string_view path) {

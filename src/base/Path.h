@@ -10,4 +10,7 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // Turns every backslash into a slash (paths typed or stored on other systems).
 std::string ToForwardSlashes(std::string_view path);
 
+// The path names an existing folder (symbolic links followed). False for the empty path.
+bool IsFolder(const std::string& path);
+
 }  // namespace vantrel

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,11 +40,6 @@ namespace {
 constexpr int kMaxAdjustSteps = 10;
 // id, fid and frow come before the title columns.
 constexpr int kKeyColumns = 3;
-
-bool IsFolder(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // The file's name without its folder and without its last extension.
 std::string FileTitle(const std::string& path) {

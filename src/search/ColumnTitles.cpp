@@ -2,7 +2,6 @@
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
@@ -59,9 +58,7 @@ bool LooksLikeDataLine(std::string_view firstLine) {
 }
 
 bool IsExistingFolder(std::string_view folderText) {
-    const std::string path = ToForwardSlashes(folderText);
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return IsFolder(ToForwardSlashes(folderText));
 }
 
 CollectedTitles CollectColumnTitles(std::string_view folder, const ColumnTitleOptions& options,

@@ -1,12 +1,11 @@
 #include "search/SearchDriver.h"
 
 #include <charconv>
-#include <filesystem>
-#include <system_error>
 
 #include "base/Path.h"
 #include "base/QtfEscape.h"
 #include "base/Trim.h"
+#include "csv/ScanFolders.h"
 #include "csv/SplitCsv.h"
 #include "search/CriteriaText.h"
 #include "search/ResultLine.h"
@@ -34,25 +33,10 @@ std::string_view FileName(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// The scan lists only "*.csv" names, but the list is the search's input and a path that is not
-// one is passed over rather than read.
-bool HasCsvExtension(std::string_view path) {
-    const std::string_view name = FileName(path);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) return false;
-    const std::string_view ext = name.substr(dot);
-    return ext.size() == 4 && (ext[1] | 0x20) == 'c' && (ext[2] | 0x20) == 's' && (ext[3] | 0x20) == 'v';
-}
-
 // The name without folder and extension.
 std::string_view FileTitle(std::string_view path) {
     const std::string_view name = FileName(path);
     return name.substr(0, name.rfind('.'));
-}
-
-bool IsFolder(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_directory(path, ec);
 }
 
 }  // namespace
@@ -159,7 +143,9 @@ void SearchDriver::RunFiles() {
     for (std::size_t i = 0; i < n && i < scan_.csvfiles.size(); ++i) {
         ProcessEvents();
         currentfile_ = scan_.csvfiles[i];
-        if (!HasCsvExtension(currentfile_)) continue;
+        // The scan lists only "*.csv" names, but the list is the search's input and a path that
+        // is not one is passed over rather than read.
+        if (!IsCsvName(currentfile_)) continue;
 
         resultlines_.clear();
         host_.SetProgress(Control::prgress2, static_cast<std::int64_t>(i), static_cast<std::int64_t>(n));

@@ -1,7 +1,7 @@
 // The folder button and the File menu's "Choose Search Folder".
-#include <sys/stat.h>
 #include <wx/textctrl.h>
 
+#include "base/Path.h"
 #include "base/ui/WxText.h"
 #include "shell/ui/vantrel3.h"
 
@@ -10,9 +10,8 @@ void vantrel3::ChooseSearchFolder() {
     // started from here would run inside the other operation.
     if (OperationRunning()) return;
 
-    struct stat st;
-    const bool startThere = !lastfolder.empty() && ::stat(lastfolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    std::optional<std::string> chosen = dialogs().ChooseFolder("Select Top Search Folder", startThere ? lastfolder : "");
+    std::optional<std::string> chosen =
+        dialogs().ChooseFolder("Select Top Search Folder", vantrel::IsFolder(lastfolder) ? lastfolder : "");
     if (!chosen) return;
 
     lastfolder = *chosen;

@@ -1,6 +1,5 @@
 #include "shell/ui/vantrel3.h"
 
-#include <sys/stat.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -44,11 +43,6 @@ public:
     using Base::Base;
     bool AcceptsFocusFromKeyboard() const override { return false; }
 };
-
-bool IsFolder(const std::string& path) {
-    struct stat st;
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // The status bar keeps its text on the bottom line, below the index label and beside the
 // progress bars that share it.
@@ -208,7 +202,7 @@ vantrel3::vantrel3(const vantrel3Options& options)
     csvfound = 0;
     grid->SetDoubleClickHandler([this] { OpenSourceFile(); });
     ApplyLookupType();
-    if (IsFolder(vantrel::ToForwardSlashes(vantrel::FromWx(basepathedit->GetValue())))) RefreshColumnTitles();
+    if (vantrel::IsFolder(vantrel::ToForwardSlashes(vantrel::FromWx(basepathedit->GetValue())))) RefreshColumnTitles();
 
     // Opened last; a failure leaves the session closed and the index build opens it again.
     db.Open(dbfile);

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "base/Path.h"
 
@@ -18,4 +23,26 @@ TEST(JoinPath, PutsExactlyOneSlashBetween) {
 TEST(ToForwardSlashes, TurnsEveryBackslash) {
     EXPECT_EQ(ToForwardSlashes("C:\\data\\x.csv"), "C:/data/x.csv");
     EXPECT_EQ(ToForwardSlashes("/plain/path"), "/plain/path");
+}
+
+TEST(IsFolder, FollowsLinksAndRefusesFilesAndTheEmptyPath) {
+    char tmpl[] = "/tmp/isfolder-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    const std::string file = dir + "/a.csv";
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    ASSERT_EQ(::symlink(dir.c_str(), (dir + "/link").c_str()), 0);
+
+    EXPECT_TRUE(IsFolder(dir));
+    EXPECT_TRUE(IsFolder(dir + "/"));
+    EXPECT_TRUE(IsFolder(dir + "/link"));
+    EXPECT_FALSE(IsFolder(file));
+    EXPECT_FALSE(IsFolder(dir + "/missing"));
+    EXPECT_FALSE(IsFolder(""));
+
+    std::remove((dir + "/link").c_str());
+    std::remove(file.c_str());
+    ::rmdir(dir.c_str());
 }

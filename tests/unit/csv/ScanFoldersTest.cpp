@@ -340,6 +340,10 @@ TEST(ScanFoldersOnDisk, UnreadableOrMissingFolderHasNoEntries) {
 TEST(IsCsvName, IgnoresCase) {
     for (const char* yes : {"a.csv", "DATA.CSV", ".csv", "x.CsV"}) EXPECT_TRUE(IsCsvName(yes)) << yes;
     for (const char* no : {"data.csv.bak", "csv", "a.cs", "acsv", "", "a.tsv"}) EXPECT_FALSE(IsCsvName(no)) << no;
+    // Whole paths: only the last name counts.
+    EXPECT_TRUE(IsCsvName("/data/x.csv.d/a.CSV"));
+    EXPECT_FALSE(IsCsvName("/data/x.csv/notes"));
+    EXPECT_FALSE(IsCsvName("/data/x.csv/"));
 }
 
 TEST(PathDepth, CountsNonEmptyPartsAfterTheFolder) {

@@ -145,6 +145,9 @@ TEST_F(IndexBuildTest, TitleAndRowCountCases) {
         // A quoted field over two physical lines is two data lines.
         {"multiline", "a,b\n1,\"x\n2\",y\n", {"vtl_a", "vtl_b"}, "|frow|vtl_a|vtl_b|",
          {{"1", "1", "\"x"}, {"2", "2\",y", ""}}, {}},
+        // Fields are stored as the split gives them: invalid UTF-8 stays, a zero byte goes.
+        {"bytes", std::string("a,b\n\xff\xfe,x\0y\n", 11), {"vtl_a", "vtl_b"}, "|frow|vtl_a|vtl_b|",
+         {{"1", "\xff\xfe", "xy"}}, {}},
         {"bom", "\xef\xbb\xbfId,v\n1,2\n", {"vtl_\xef\xbb\xbfid", "vtl_v"}, "|frow|vtl_\xef\xbb\xbfId|vtl_v|",
          {{"1", "1", "2"}}, {}},
     };
