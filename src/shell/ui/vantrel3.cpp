@@ -60,6 +60,8 @@ protected:
     }
 };
 
+vantrel::WindowRect ToWindowRect(const wxRect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
+
 }  // namespace
 
 vantrel3::vantrel3(const vantrel3Options& options)
@@ -302,18 +304,15 @@ void vantrel3::InitLayout() {
         Relayout();
         e.Skip();
     });
-    Bind(wxEVT_MOVE, [this](wxMoveEvent& e) {
-        if (!IsMaximized() && !IsIconized() && !IsFullScreen()) {
-            wxRect r = GetRect();
-            normalRect_ = {r.x, r.y, r.x + r.width, r.y + r.height};
-        }
+    auto rememberNormalRect = [this] {
+        if (!IsMaximized() && !IsIconized() && !IsFullScreen()) normalRect_ = ToWindowRect(GetRect());
+    };
+    Bind(wxEVT_MOVE, [rememberNormalRect](wxMoveEvent& e) {
+        rememberNormalRect();
         e.Skip();
     });
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-        if (!IsMaximized() && !IsIconized() && !IsFullScreen()) {
-            wxRect r = GetRect();
-            normalRect_ = {r.x, r.y, r.x + r.width, r.y + r.height};
-        }
+    Bind(wxEVT_SIZE, [rememberNormalRect](wxSizeEvent& e) {
+        rememberNormalRect();
         e.Skip();
     });
 }
@@ -492,8 +491,7 @@ void vantrel3::ReadSettings() {
 
 void vantrel3::Serialize(vantrel::WindowState& s, bool storing) {
     if (storing) {
-        const wxRect r = GetRect();
-        s.placement.current = {r.x, r.y, r.x + r.width, r.y + r.height};
+        s.placement.current = ToWindowRect(GetRect());
         s.placement.normal = (IsMaximized() || IsIconized()) && normalRect_.right > normalRect_.left
                                  ? normalRect_
                                  : s.placement.current;
@@ -522,7 +520,7 @@ void vantrel3::Serialize(vantrel::WindowState& s, bool storing) {
             r.y = std::clamp(r.y, area.y, std::max(area.y, area.GetBottom() + 1 - r.height));
         }
         SetSize(r);
-        normalRect_ = {r.x, r.y, r.x + r.width, r.y + r.height};
+        normalRect_ = ToWindowRect(r);
         placementLoaded_ = true;
     }
     if (s.placement.maximized) Maximize(true);
