@@ -37,17 +37,6 @@ void HideSearchProgress(Host& host) {
     host.Show(Control::reminderpanel, false);
 }
 
-std::string_view FileName(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-// The name without folder and extension.
-std::string_view FileTitle(std::string_view path) {
-    const std::string_view name = FileName(path);
-    return name.substr(0, name.rfind('.'));
-}
-
 }  // namespace
 
 SearchDriver::SearchDriver(SearchHost& host) : host_(host) {}
