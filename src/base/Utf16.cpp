@@ -69,7 +69,7 @@ std::u16string Utf8ToUtf16(std::string_view s) {
         uint32_t cp = 0;
         size_t n = DecodeOne(s, i, cp);
         if (n == 0) {
-            out.push_back(static_cast<char16_t>(0xEE00 + static_cast<unsigned char>(s[i])));
+            out.push_back(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(s[i])));
             ++i;
             continue;
         }
@@ -90,11 +90,11 @@ std::string Utf16ToUtf8(std::u16string_view u) {
     out.reserve(u.size());
     for (size_t i = 0; i < u.size(); ++i) {
         uint32_t c = u[i];
-        if (c >= 0xEE80 && c <= 0xEEFF) {
-            out.push_back(static_cast<char>(c - 0xEE00));
-        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
             Put(out, 0x10000 + ((c - 0xD800) << 10) + (u[i + 1] - 0xDC00));
             ++i;
+        } else if (c >= 0xDC80 && c <= 0xDCFF) {
+            out.push_back(static_cast<char>(c - 0xDC00));
         } else {
             Put(out, c);
         }

@@ -41,15 +41,6 @@ constexpr int kMaxAdjustSteps = 10;
 // id, fid and frow come before the title columns.
 constexpr int kKeyColumns = 3;
 
-// The file's name without its folder and without its last extension.
-std::string FileTitle(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return name;
-}
-
 // Writes the file's data to the disk before it takes the old index's place, so a power cut
 // after the rename cannot leave an empty index behind.
 bool SyncFile(const std::string& path, std::string& error) {
@@ -333,7 +324,7 @@ void Builder::IndexFile(std::size_t k) {
 
     host_.SetProgress(Control::prgress2, static_cast<int64_t>(k + 1), static_cast<int64_t>(n));
     host_.SetLabel(Control::prgress_label2, "Files remaining: " + std::to_string(n - k));
-    host_.SetLabel(Control::prgress_label, "Indexing:" + FileTitle(path));
+    host_.SetLabel(Control::prgress_label, "Indexing:" + std::string(FileTitle(path)));
 
     // The columns id, fid and frow; the title columns follow them in the same statement.
     const std::string create =

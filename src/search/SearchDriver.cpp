@@ -28,15 +28,13 @@ std::string Decimal(std::int64_t value) {
     return std::string(digits, res.ptr);
 }
 
-std::string_view FileName(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-// The name without folder and extension.
-std::string_view FileTitle(std::string_view path) {
-    const std::string_view name = FileName(path);
-    return name.substr(0, name.rfind('.'));
+// The progress bars, their labels and the reminders go when a search ends or is cancelled.
+void HideSearchProgress(Host& host) {
+    host.Show(Control::prgress, false);
+    host.Show(Control::prgress2, false);
+    host.Show(Control::prgress_label, false);
+    host.Show(Control::prgress_label2, false);
+    host.Show(Control::reminderpanel, false);
 }
 
 }  // namespace
@@ -46,11 +44,7 @@ SearchDriver::SearchDriver(SearchHost& host) : host_(host) {}
 void SearchDriver::CancelSearch() {
     if (!running_) return;
     cancelled_ = true;
-    host_.Show(Control::prgress, false);
-    host_.Show(Control::prgress2, false);
-    host_.Show(Control::prgress_label, false);
-    host_.Show(Control::prgress_label2, false);
-    host_.Show(Control::reminderpanel, false);
+    HideSearchProgress(host_);
     // Enabled, but it stays hidden until the search has ended.
     host_.Enable(Control::searchbutton, true);
     host_.Enable(Control::menu, true);
@@ -61,11 +55,7 @@ void SearchDriver::RestoreControls() {
     host_.Show(Control::searchbutton, true);
     host_.Show(Control::stopbutton, false);
     host_.ResumeGridUpdates();
-    host_.Show(Control::prgress, false);
-    host_.Show(Control::prgress2, false);
-    host_.Show(Control::prgress_label, false);
-    host_.Show(Control::prgress_label2, false);
-    host_.Show(Control::reminderpanel, false);
+    HideSearchProgress(host_);
 }
 
 void SearchDriver::RunSearch() {

@@ -2,6 +2,7 @@
 #include <unistd.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/gauge.h>
 #include <wx/image.h>
 #include <wx/grid.h>
@@ -99,6 +100,30 @@ TEST_F(WindowTest, CloseAndStartAgainRestoresTheState) {
     EXPECT_EQ(w.searchtypedroplist->GetSelection(), 1);
     EXPECT_EQ(w.indexedrecords, 5000000000LL);
     EXPECT_EQ(w.lookupdroplist->GetSelection(), 2);
+}
+
+// A placement from a bigger desktop, or from a hostile file, still opens the window whole
+// on the screen there is now, at least as large as its layout.
+TEST_F(WindowTest, SavedPlacementIsFittedIntoTheScreen) {
+    const WindowRect rects[] = {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+                                {-5000, -4000, -4000, -3000},
+                                {3000, 2000, 9000, 7000},
+                                {INT32_MAX - 10, 0, INT32_MAX, 10}};
+    for (const WindowRect& rect : rects) {
+        SCOPED_TRACE(std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) +
+                     "," + std::to_string(rect.bottom));
+        WindowState s;
+        s.placement.normal = s.placement.current = rect;
+        WriteFile("include/vantrel.cfg", EncodeWindowState(s));
+        vantrel3& w = OpenWindow();
+        EXPECT_TRUE(messages.log.empty());
+        const wxRect area = wxDisplay(0u).GetClientArea();
+        const wxRect r = w.GetRect();
+        EXPECT_TRUE(area.Contains(r)) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        EXPECT_GE(r.width, w.GetMinSize().x);
+        EXPECT_GE(r.height, w.GetMinSize().y);
+        CloseWindow();
+    }
 }
 
 TEST_F(WindowTest, SavedLookupTypeSixComesBackSelected) {

@@ -239,6 +239,28 @@ TEST_F(ResultGridWindowTest, ClickThenShiftDownSelectsARunOfRows) {
     EXPECT_EQ(g->RowsToCopy(), (std::vector<std::size_t>{0, 1, 2, 3, 4}));
 }
 
+TEST_F(ResultGridWindowTest, ArrowKeysCarryTheWholeRowHighlightWithTheCursor) {
+    vantrel3& w = OpenWithResults();
+    ResultGrid* g = w.grid;
+    Click(g, 1, 2);
+    sim.Char(WXK_DOWN);
+    Pump(60);
+    EXPECT_EQ(g->GetGridCursorRow(), 2);
+    EXPECT_FALSE(g->IsInSelection(1, 0));
+    for (int c = 0; c < g->GetNumberCols(); ++c) EXPECT_TRUE(g->IsInSelection(2, c)) << c;
+    EXPECT_EQ(g->RowsToCopy(), (std::vector<std::size_t>{2}));
+
+    // Out of a run of rows, a plain arrow key leaves the cursor's row alone selected.
+    sim.Char(WXK_DOWN, wxMOD_SHIFT);
+    Pump(60);
+    EXPECT_EQ(g->RowsToCopy(), (std::vector<std::size_t>{2, 3}));
+    sim.Char(WXK_UP);
+    Pump(60);
+    EXPECT_EQ(g->GetGridCursorRow(), 2);
+    EXPECT_TRUE(g->IsInSelection(2, 0));
+    EXPECT_FALSE(g->IsInSelection(3, 0));
+}
+
 TEST_F(ResultGridWindowTest, DoubleClickOpensTheRowsSourceFile) {
     vantrel3& w = OpenWithResults();
     ResultGrid* g = w.grid;

@@ -264,7 +264,16 @@ void ResultGrid::OnCellLeftDoubleClick(wxGridEvent& event) {
 }
 
 void ResultGrid::OnSelectCell(wxGridEvent& event) {
-    if (!extending_) anchorRow_ = event.GetRow();
+    if (!extending_) {
+        anchorRow_ = event.GetRow();
+        // The cursor covers its whole row, also when the keyboard moves it (the grid itself
+        // would only frame one cell). A row already selected keeps the selection it is part of.
+        const int row = event.GetRow();
+        if (row >= 0 && row < GetNumberRows() && !IsInSelection(row, 0)) {
+            ClearSelection();
+            SelectRow(row);
+        }
+    }
     event.Skip();
 }
 

@@ -21,68 +21,62 @@ wxImage Blank(int size) {
     return img;
 }
 
-// The program's mark: a blue sheet with table lines and a magnifying glass over it.
-wxBitmap DrawMark(int s) {
+// An image of s x s pixels painted by `paint` on a grid of `units` x `units`: it gets the
+// context and the size of one unit in pixels.
+template <class Paint>
+wxBitmap Draw(int s, double units, Paint&& paint) {
     wxImage img = Blank(s);
     {
         std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(img));
-        if (gc) {
-            gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
-            const double u = s / 32.0;
-            // sheet
-            gc->SetPen(wxPen(wxColour(20, 60, 120), std::max(1.0, u)));
-            gc->SetBrush(wxBrush(wxColour(245, 248, 252)));
-            gc->DrawRoundedRectangle(2 * u, 2 * u, 22 * u, 26 * u, 2.5 * u);
-            // title row
-            gc->SetPen(*wxTRANSPARENT_PEN);
-            gc->SetBrush(wxBrush(wxColour(40, 100, 180)));
-            gc->DrawRectangle(3 * u, 3 * u, 20 * u, 5 * u);
-            // rows and a column line
-            gc->SetPen(wxPen(wxColour(150, 170, 200), std::max(1.0, u)));
-            for (int r = 0; r < 4; ++r) gc->StrokeLine(4 * u, (12 + 4 * r) * u, 22 * u, (12 + 4 * r) * u);
-            gc->StrokeLine(10 * u, 9 * u, 10 * u, 26 * u);
-            // magnifying glass: lens and handle
-            gc->SetPen(wxPen(wxColour(200, 110, 20), 3 * u));
-            gc->StrokeLine(24 * u, 24 * u, 30 * u, 30 * u);
-            gc->SetPen(wxPen(wxColour(30, 30, 30), 2.2 * u));
-            gc->SetBrush(wxBrush(wxColour(255, 230, 120, 170)));
-            gc->DrawEllipse(12 * u, 12 * u, 14 * u, 14 * u);
-        }
+        if (gc) paint(*gc, s / units);
     }
     return wxBitmap(img);
+}
+
+// The program's mark: a blue sheet with table lines and a magnifying glass over it.
+wxBitmap DrawMark(int s) {
+    return Draw(s, 32.0, [&](wxGraphicsContext& gc, double u) {
+        gc.SetAntialiasMode(wxANTIALIAS_DEFAULT);
+        // sheet
+        gc.SetPen(wxPen(wxColour(20, 60, 120), std::max(1.0, u)));
+        gc.SetBrush(wxBrush(wxColour(245, 248, 252)));
+        gc.DrawRoundedRectangle(2 * u, 2 * u, 22 * u, 26 * u, 2.5 * u);
+        // title row
+        gc.SetPen(*wxTRANSPARENT_PEN);
+        gc.SetBrush(wxBrush(wxColour(40, 100, 180)));
+        gc.DrawRectangle(3 * u, 3 * u, 20 * u, 5 * u);
+        // rows and a column line
+        gc.SetPen(wxPen(wxColour(150, 170, 200), std::max(1.0, u)));
+        for (int r = 0; r < 4; ++r) gc.StrokeLine(4 * u, (12 + 4 * r) * u, 22 * u, (12 + 4 * r) * u);
+        gc.StrokeLine(10 * u, 9 * u, 10 * u, 26 * u);
+        // magnifying glass: lens and handle
+        gc.SetPen(wxPen(wxColour(200, 110, 20), 3 * u));
+        gc.StrokeLine(24 * u, 24 * u, 30 * u, 30 * u);
+        gc.SetPen(wxPen(wxColour(30, 30, 30), 2.2 * u));
+        gc.SetBrush(wxBrush(wxColour(255, 230, 120, 170)));
+        gc.DrawEllipse(12 * u, 12 * u, 14 * u, 14 * u);
+    });
 }
 
 wxBitmap DrawFolder(int s) {
-    wxImage img = Blank(s);
-    {
-        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(img));
-        if (gc) {
-            const double u = s / 24.0;
-            gc->SetPen(wxPen(wxColour(150, 110, 20), std::max(1.0, u)));
-            gc->SetBrush(wxBrush(wxColour(240, 200, 90)));
-            gc->DrawRoundedRectangle(2 * u, 4 * u, 9 * u, 5 * u, 1.5 * u);
-            gc->DrawRoundedRectangle(2 * u, 7 * u, 20 * u, 13 * u, 1.5 * u);
-        }
-    }
-    return wxBitmap(img);
+    return Draw(s, 24.0, [&](wxGraphicsContext& gc, double u) {
+        gc.SetPen(wxPen(wxColour(150, 110, 20), std::max(1.0, u)));
+        gc.SetBrush(wxBrush(wxColour(240, 200, 90)));
+        gc.DrawRoundedRectangle(2 * u, 4 * u, 9 * u, 5 * u, 1.5 * u);
+        gc.DrawRoundedRectangle(2 * u, 7 * u, 20 * u, 13 * u, 1.5 * u);
+    });
 }
 
 wxBitmap DrawDisk(int s, const wxColour& body) {
-    wxImage img = Blank(s);
-    {
-        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(img));
-        if (gc) {
-            const double u = s / 22.0;
-            gc->SetPen(wxPen(wxColour(30, 30, 30), std::max(1.0, u)));
-            gc->SetBrush(wxBrush(body));
-            gc->DrawRoundedRectangle(2 * u, 2 * u, 18 * u, 18 * u, 2 * u);
-            gc->SetBrush(wxBrush(wxColour(250, 250, 250)));
-            gc->DrawRectangle(6 * u, 3 * u, 10 * u, 6 * u);
-            gc->SetBrush(wxBrush(wxColour(60, 60, 60)));
-            gc->DrawRectangle(6 * u, 13 * u, 10 * u, 6 * u);
-        }
-    }
-    return wxBitmap(img);
+    return Draw(s, 22.0, [&](wxGraphicsContext& gc, double u) {
+        gc.SetPen(wxPen(wxColour(30, 30, 30), std::max(1.0, u)));
+        gc.SetBrush(wxBrush(body));
+        gc.DrawRoundedRectangle(2 * u, 2 * u, 18 * u, 18 * u, 2 * u);
+        gc.SetBrush(wxBrush(wxColour(250, 250, 250)));
+        gc.DrawRectangle(6 * u, 3 * u, 10 * u, 6 * u);
+        gc.SetBrush(wxBrush(wxColour(60, 60, 60)));
+        gc.DrawRectangle(6 * u, 13 * u, 10 * u, 6 * u);
+    });
 }
 
 }  // namespace

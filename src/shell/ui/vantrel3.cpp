@@ -60,6 +60,8 @@ protected:
     }
 };
 
+vantrel::WindowRect ToWindowRect(const wxRect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
+
 }  // namespace
 
 vantrel3::vantrel3(const vantrel3Options& options)
@@ -302,18 +304,15 @@ void vantrel3::InitLayout() {
         Relayout();
         e.Skip();
     });
-    Bind(wxEVT_MOVE, [this](wxMoveEvent& e) {
-        if (!IsMaximized() && !IsIconized() && !IsFullScreen()) {
-            wxRect r = GetRect();
-            normalRect_ = {r.x, r.y, r.x + r.width, r.y + r.height};
-        }
+    auto rememberNormalRect = [this] {
+        if (!IsMaximized() && !IsIconized() && !IsFullScreen()) normalRect_ = ToWindowRect(GetRect());
+    };
+    Bind(wxEVT_MOVE, [rememberNormalRect](wxMoveEvent& e) {
+        rememberNormalRect();
         e.Skip();
     });
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-        if (!IsMaximized() && !IsIconized() && !IsFullScreen()) {
-            wxRect r = GetRect();
-            normalRect_ = {r.x, r.y, r.x + r.width, r.y + r.height};
-        }
+    Bind(wxEVT_SIZE, [rememberNormalRect](wxSizeEvent& e) {
+        rememberNormalRect();
         e.Skip();
     });
 }
@@ -492,8 +491,7 @@ void vantrel3::ReadSettings() {
 
 void vantrel3::Serialize(vantrel::WindowState& s, bool storing) {
     if (storing) {
-        const wxRect r = GetRect();
-        s.placement.current = {r.x, r.y, r.x + r.width, r.y + r.height};
+        s.placement.current = ToWindowRect(GetRect());
         s.placement.normal = (IsMaximized() || IsIconized()) && normalRect_.right > normalRect_.left
                                  ? normalRect_
                                  : s.placement.current;
@@ -508,21 +506,21 @@ void vantrel3::Serialize(vantrel::WindowState& s, bool storing) {
         return;
     }
     const vantrel::WindowRect& n = s.placement.normal;
-    if (n.right > n.left && n.bottom > n.top) {
-        wxRect r(n.left, n.top, n.right - n.left, n.bottom - n.top);
-        // Keep the window on the desktop it is shown on now (a screen may have gone).
-        int d = wxDisplay::GetFromPoint(r.GetTopLeft());
-        if (d == wxNOT_FOUND) d = 0;
-        if (d < static_cast<int>(wxDisplay::GetCount())) {
-            const wxRect area = wxDisplay(static_cast<unsigned>(d)).GetClientArea();
-            const wxSize min = GetMinSize();
-            r.width = std::max(std::min(r.width, area.width), min.x);
-            r.height = std::max(std::min(r.height, area.height), min.y);
-            r.x = std::clamp(r.x, area.x, std::max(area.x, area.GetRight() + 1 - r.width));
-            r.y = std::clamp(r.y, area.y, std::max(area.y, area.GetBottom() + 1 - r.height));
-        }
+    // Keep the window on the desktop it is shown on now (a screen may have gone). The file's
+    // corners may lie anywhere in 32 bits, so sizes are taken in 64 bits before they are fitted.
+    int d = wxDisplay::GetFromPoint(wxPoint(n.left, n.top));
+    if (d == wxNOT_FOUND) d = 0;
+    if (n.right > n.left && n.bottom > n.top && d < static_cast<int>(wxDisplay::GetCount())) {
+        const wxRect area = wxDisplay(static_cast<unsigned>(d)).GetClientArea();
+        const wxSize min = GetMinSize();
+        const int64_t width = int64_t(n.right) - n.left, height = int64_t(n.bottom) - n.top;
+        wxRect r;
+        r.width = static_cast<int>(std::max<int64_t>(std::min<int64_t>(width, area.width), min.x));
+        r.height = static_cast<int>(std::max<int64_t>(std::min<int64_t>(height, area.height), min.y));
+        r.x = std::clamp(n.left, area.x, std::max(area.x, area.GetRight() + 1 - r.width));
+        r.y = std::clamp(n.top, area.y, std::max(area.y, area.GetBottom() + 1 - r.height));
         SetSize(r);
-        normalRect_ = {r.x, r.y, r.x + r.width, r.y + r.height};
+        normalRect_ = ToWindowRect(r);
         placementLoaded_ = true;
     }
     if (s.placement.maximized) Maximize(true);

@@ -25,6 +25,19 @@ TEST(ToForwardSlashes, TurnsEveryBackslash) {
     EXPECT_EQ(ToForwardSlashes("/plain/path"), "/plain/path");
 }
 
+TEST(FileTitle, DropsTheFolderAndTheLastExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/data/customers.csv", "customers"},
+        {"/data/a.b.CSV", "a.b"},
+        {"/data.d/plain", "plain"},
+        {"name.csv", "name"},
+        {"/data/.csv", ""},
+        {"/data/", ""},
+        {"", ""},
+    };
+    for (const auto& [path, title] : cases) EXPECT_EQ(FileTitle(path), title) << path;
+}
+
 TEST(IsFolder, FollowsLinksAndRefusesFilesAndTheEmptyPath) {
     char tmpl[] = "/tmp/isfolder-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);

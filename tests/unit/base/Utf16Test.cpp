@@ -12,7 +12,14 @@ TEST(Utf16, ConvertsValidText) {
 TEST(Utf16, KeepsEveryByteOfInvalidText) {
     const std::string cases[] = {"\xff", "a\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe2\x82(", "\x80\x80"};
     for (const std::string& c : cases) EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(c)), c);
-    EXPECT_EQ(Utf8ToUtf16("\xff"), std::u16string(1, char16_t(0xEEFF)));
+    EXPECT_EQ(Utf8ToUtf16("\xff"), std::u16string(1, char16_t(0xDCFF)));
+}
+
+// Private-use characters are text like any other; they must not turn into raw bytes.
+TEST(Utf16, KeepsPrivateUseCharacters) {
+    const std::string cases[] = {"\xee\xba\x80", "/a\xee\xbb\xbf/b", "\xef\x9e\x80\xff"};
+    for (const std::string& c : cases) EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(c)), c);
+    EXPECT_EQ(Utf8ToUtf16("\xee\xba\x80"), std::u16string(1, char16_t(0xEE80)));
 }
 
 TEST(Utf16, LoneSurrogatesAreNotDropped) {
