@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Trim.h"
+#include "csv/QuotedField.h"
 
 namespace vantrel {
 
@@ -13,26 +14,12 @@ constexpr std::string_view kRowEnd = "\r\n";
 void AppendRow(std::string& out, const ResultGridModel& model, std::size_t row) {
     for (std::size_t c = 0; c < model.ColumnCount(); ++c) {
         if (c > 0) out += ',';
-        AppendQuotedCell(out, model.Cell(row, c));
+        AppendQuotedField(out, model.Cell(row, c));
     }
 }
 
 }  // namespace
 
-void AppendQuotedCell(std::string& out, std::string_view cell) {
-    out += '"';
-    for (std::size_t at = 0;;) {
-        const std::size_t quote = cell.find('"', at);
-        if (quote == std::string_view::npos) {
-            out.append(cell.substr(at));
-            break;
-        }
-        out.append(cell.substr(at, quote + 1 - at));
-        out += '"';
-        at = quote + 1;
-    }
-    out += '"';
-}
 
 std::string RowAsCsv(const ResultGridModel& model, std::size_t row) {
     std::string out;
@@ -88,8 +75,8 @@ RowWithTitlesCopy CurrentRowWithTitles(const ResultGridModel& model, std::option
             data += ',';
         }
         first = false;
-        AppendQuotedCell(titles, TrimView(model.Cell(*titleRow, c)));
-        AppendQuotedCell(data, cell);
+        AppendQuotedField(titles, TrimView(model.Cell(*titleRow, c)));
+        AppendQuotedField(data, cell);
     }
     return {Outcome::Text, titles + std::string(kRowEnd) + data};
 }

@@ -35,7 +35,4 @@ struct RowWithTitlesCopy {
 };
 RowWithTitlesCopy CurrentRowWithTitles(const ResultGridModel& model, std::optional<std::size_t> currentRow);
 
-// Appends `cell` between double quotes with every quote inside doubled.
-void AppendQuotedCell(std::string& out, std::string_view cell);
-
 }  // namespace vantrel

@@ -5,17 +5,16 @@
 //   header:  "Source","Row","Name","Age"
 //   result:  "/d/a.csv","3","Bob","42"
 //
-// Every double quote inside a field is doubled, so splitting the line again at the comma gives
-// back exactly the fields that went in (a lone quote would otherwise shift its neighbours).
+// Fields are quoted by AppendQuotedField (csv/QuotedField.h), so splitting the line again at the
+// comma gives back exactly the fields that went in.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace vantrel {
+#include "csv/QuotedField.h"
 
-// Appends `field` between double quotes, quotes inside doubled.
-void AppendQuotedField(std::string& out, std::string_view field);
+namespace vantrel {
 
 // "Source", "Row", then the file's titles.
 std::string BuildHeaderLine(const std::vector<std::string>& titles);

@@ -108,6 +108,8 @@ TEST_F(SearchWindowTest, EnterSearchesAndTheGridShowsEachFilesTitleRowAndHits) {
         EXPECT_EQ(g->Model().IsTitleRow(r), r == 0 || r == titleAt) << r;
     EXPECT_EQ(g->GetCellBackgroundColour(static_cast<int>(titleAt), 0), wxColour(170, 180, 200));
     EXPECT_EQ(g->GetCellBackgroundColour(1, 1), wxColour(230, 230, 230));
+    // Nothing is selected until the user picks a row: a selected title row would hide its colour.
+    EXPECT_FALSE(g->IsSelection());
     EXPECT_EQ(Text(g->GetColLabelValue(0)), "A");
     EXPECT_EQ(Text(g->GetColLabelValue(8)), "I");
 

@@ -264,17 +264,17 @@ void ResultGrid::OnCellLeftDoubleClick(wxGridEvent& event) {
 }
 
 void ResultGrid::OnSelectCell(wxGridEvent& event) {
-    if (!extending_) {
-        anchorRow_ = event.GetRow();
-        // The cursor covers its whole row, also when the keyboard moves it (the grid itself
-        // would only frame one cell). A row already selected keeps the selection it is part of.
-        const int row = event.GetRow();
-        if (row >= 0 && row < GetNumberRows() && !IsInSelection(row, 0)) {
-            ClearSelection();
-            SelectRow(row);
-        }
-    }
+    if (!extending_) anchorRow_ = event.GetRow();
     event.Skip();
+}
+
+void ResultGrid::SelectCursorRowAfterKey(int rowBefore) {
+    const std::optional<std::size_t> row = CurrentRow();
+    if (!row || static_cast<int>(*row) == rowBefore) return;
+    const int r = static_cast<int>(*row);
+    if (IsInSelection(r, 0)) return;
+    ClearSelection();
+    SelectRow(r);
 }
 
 void ResultGrid::MoveSelecting(int row) {
@@ -311,6 +311,11 @@ void ResultGrid::OnKeyDown(wxKeyEvent& event) {
             default: break;
         }
     }
+    // The grid itself moves only a frame around one cell; the whole row goes with the cursor,
+    // as it does after a click. Only a key that moved the cursor does this: the grid also puts
+    // its cursor on the first row of its own accord, and that must not look like a selection.
+    const int rowBefore = CurrentRow() ? GetGridCursorRow() : -1;
+    CallAfter([this, rowBefore] { SelectCursorRowAfterKey(rowBefore); });
     event.Skip();
 }
 

@@ -88,6 +88,7 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnGridMouse(wxMouseEvent& event);
     void MoveSelecting(int row);
+    void SelectCursorRowAfterKey(int rowBefore);
 
     ResultGridModel model_;
     ResultGridTable* table_ = nullptr;  // owned by wxGrid

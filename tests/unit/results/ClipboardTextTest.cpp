@@ -30,23 +30,6 @@ const std::string kEmpty4 = R"(,"","","","")";
 
 }  // namespace
 
-TEST(AppendQuotedCell, QuotesAndDoublesQuotes) {
-    struct Case { std::string cell, expected; };
-    const Case cases[] = {
-        {"", R"("")"},
-        {"plain", R"("plain")"},
-        {"\"", R"("""")"},
-        {"a\"b\"\"c", R"("a""b""""c")"},
-        {"tab\tand\r\nline", "\"tab\tand\r\nline\""},
-        {std::string("zero\0byte", 9), std::string("\"zero\0byte\"", 11)},
-    };
-    for (const Case& c : cases) {
-        std::string out = "x";
-        AppendQuotedCell(out, c.cell);
-        EXPECT_EQ(out, "x" + c.expected) << c.cell;
-    }
-}
-
 TEST(CopyRows, AllRowsGiveOneQuotedLinePerRowWithEveryColumn) {
     const ResultGridModel m = TwoFiles();
     const std::string expected =
