@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "../../common/TempFolder.h"
 #include "base/Path.h"
 
 using namespace vantrel;
@@ -39,13 +38,9 @@ TEST(FileTitle, DropsTheFolderAndTheLastExtension) {
 }
 
 TEST(IsFolder, FollowsLinksAndRefusesFilesAndTheEmptyPath) {
-    char tmpl[] = "/tmp/isfolder-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
-    const std::string file = dir + "/a.csv";
-    std::FILE* f = std::fopen(file.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fclose(f);
+    const vantrel::testing::TempFolder temp;
+    const std::string& dir = temp.path();
+    const std::string file = temp.Write("a.csv", "");
     ASSERT_EQ(::symlink(dir.c_str(), (dir + "/link").c_str()), 0);
 
     EXPECT_TRUE(IsFolder(dir));
@@ -54,8 +49,4 @@ TEST(IsFolder, FollowsLinksAndRefusesFilesAndTheEmptyPath) {
     EXPECT_FALSE(IsFolder(file));
     EXPECT_FALSE(IsFolder(dir + "/missing"));
     EXPECT_FALSE(IsFolder(""));
-
-    std::remove((dir + "/link").c_str());
-    std::remove(file.c_str());
-    ::rmdir(dir.c_str());
 }

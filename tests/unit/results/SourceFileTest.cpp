@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <glib.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "../../common/TempFolder.h"
 #include "results/SourceFile.h"
 
 using namespace vantrel;
@@ -15,20 +15,9 @@ namespace {
 
 class SourceFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        gchar* dir = g_dir_make_tmp("vantrel-source-XXXXXX", nullptr);
-        ASSERT_NE(dir, nullptr);
-        dir_ = dir;
-        g_free(dir);
-        file_ = dir_ + "/data.csv";
-        std::ofstream(file_) << "a,b\n1,2\n";
-    }
-    void TearDown() override {
-        unlink(file_.c_str());
-        rmdir(dir_.c_str());
-    }
-    std::string dir_;
-    std::string file_;
+    const vantrel::testing::TempFolder temp;
+    const std::string dir_ = temp.path();
+    const std::string file_ = temp.Write("data.csv", "a,b\n1,2\n");
 };
 
 std::string Backslashed(std::string path) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../../common/TempFolder.h"
 #include "search/SearchHost.h"
 
 namespace vantrel::testing {
@@ -166,34 +167,5 @@ public:
     }
 };
 
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-search-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-
-    // Writes `content` to `name` (sub-folders made as needed) and returns the full path.
-    std::string Write(const std::string& name, const std::string& content) const {
-        const std::filesystem::path p = std::filesystem::path(path_) / name;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream out(p, std::ios::binary);
-        out << content;
-        return p.string();
-    }
-
-private:
-    std::string path_;
-};
 
 }  // namespace vantrel::testing

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 
+#include "../../common/TempFolder.h"
 #include "shell/Settings.h"
 
 using namespace vantrel;
@@ -82,12 +81,9 @@ TEST(Settings, KeysNotInTheFileKeepTheGivenDefaults) {
 }
 
 TEST(Settings, ReadsTheFile) {
-    char tmpl[] = "/tmp/vantrel-ini-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string path = std::string(tmpl) + "/vantrel.ini";
-    std::ofstream(path, std::ios::binary) << "MAXDEPTH=5\r\nSPACE_REPLACE=95\r\n";
+    const vantrel::testing::TempFolder dir;
+    const std::string path = dir.Write("vantrel.ini", "MAXDEPTH=5\r\nSPACE_REPLACE=95\r\n");
     Settings s = ReadSettingsFile(path);
     EXPECT_EQ(s.maxdepth, 5);
     EXPECT_EQ(s.spacereplace, 95);
-    std::filesystem::remove_all(tmpl);
 }

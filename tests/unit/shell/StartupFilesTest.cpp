@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../../common/TempFolder.h"
 #include "shell/StartupFiles.h"
 
 using namespace vantrel;
@@ -17,9 +18,8 @@ TEST(BuildTag, VersionDigitsAsANumber) {
 }
 
 TEST(StartupFiles, FolderWithMode0755AndTheXdgLine) {
-    char tmpl[] = "/tmp/vantrel-start-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = std::string(tmpl) + "/include";
+    const vantrel::testing::TempFolder temp;
+    const std::string dir = temp.path() + "/include";
     mode_t old = ::umask(077);
     EXPECT_TRUE(EnsureFolder(dir));
     ::umask(old);
@@ -35,9 +35,7 @@ TEST(StartupFiles, FolderWithMode0755AndTheXdgLine) {
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "KDE;$(touch x)\n");
     EXPECT_FALSE(WriteXdgFile(dir + "/missing/xdg", "X"));
 
-    std::ofstream(std::string(tmpl) + "/file") << "x";
-    EXPECT_FALSE(EnsureFolder(std::string(tmpl) + "/file"));
-    std::filesystem::remove_all(tmpl);
+    EXPECT_FALSE(EnsureFolder(temp.Write("file", "x")));
 }
 
 TEST(StartupFiles, ExecutableFolderIsAFolder) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../../common/TempFolder.h"
 #include "shell/WindowState.h"
 
 using namespace vantrel;
@@ -269,18 +270,13 @@ TEST(WindowStateFile, KeepsInvalidUtf8InTheSearchFolder) {
 
 class WindowStateFileOnDisk : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/vantrel-state-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        path = dir + "/vantrel.cfg";
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string Read(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-    std::string dir, path;
+    const vantrel::testing::TempFolder temp;
+    const std::string dir = temp.path();
+    const std::string path = dir + "/vantrel.cfg";
 };
 
 TEST_F(WindowStateFileOnDisk, StoresTheExactBytesWithMode0644AndLoadsThem) {
