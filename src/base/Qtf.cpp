@@ -245,24 +245,20 @@ std::string QtfToMarkup(std::string_view qtf, size_t wrapColumns) {
         first = false;
         for (const auto& r : p.runs) {
             std::string open, close;
+            // Tags nest: each one closes before those opened ahead of it.
+            auto wrap = [&](bool on, const std::string& openTag, const std::string& closeTag) {
+                if (!on) return;
+                open += openTag;
+                close = closeTag + close;
+            };
             if (r.color >= 0) {
                 char buf[40];
                 std::snprintf(buf, sizeof buf, "<span foreground=\"#%06x\">", static_cast<unsigned>(r.color));
-                open += buf;
-                close = "</span>" + close;
+                wrap(true, buf, "</span>");
             }
-            if (r.bold) {
-                open += "<b>";
-                close = "</b>" + close;
-            }
-            if (r.italic) {
-                open += "<i>";
-                close = "</i>" + close;
-            }
-            if (r.underline) {
-                open += "<u>";
-                close = "</u>" + close;
-            }
+            wrap(r.bold, "<b>", "</b>");
+            wrap(r.italic, "<i>", "</i>");
+            wrap(r.underline, "<u>", "</u>");
             out += open;
             AppendEscaped(out, r.text);
             out += close;

@@ -96,7 +96,7 @@ private:
     void IndexFile(std::size_t k);
 
     // Runs one statement on the new database. Failures of the storage end the build; other
-    // failures are what the format expects (a column that exists already) and pass.
+    // failures of one statement leave the rest of the file to go in, and pass.
     bool Exec(const std::string& sql);
     bool CheckStorage();
     bool Failing() const { return !failure_.empty(); }

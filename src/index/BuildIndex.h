@@ -15,9 +15,10 @@
 // Files that look unsuitable are indexed all the same and listed in one report at the end; a
 // file that cannot be opened gets a warning at once. The one exception is a file with more
 // columns than a table can hold: it is listed in the report and not indexed at all, since a
-// table with only some of its columns would answer searches wrongly without saying so. Failures of the storage (disk full, I/O
-// error, no permission, a damaged file) end the build with a warning; the failures SQLite reports
-// for what the format allows (a title whose column already exists) pass silently.
+// table with only some of its columns would answer searches wrongly without saying so.
+//
+// Failures of the storage (disk full, I/O error, no permission, a damaged file) end the build
+// with a warning; other failures of a single statement pass silently.
 //
 // Pending events are processed once before the folder scan and at every 999th data line counted
 // over the whole build. The labels and progress bars are brought up to date just before that,

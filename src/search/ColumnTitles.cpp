@@ -1,60 +1,26 @@
 #include "search/ColumnTitles.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <algorithm>
-#include <memory>
 #include <set>
 #include <utility>
 
 #include "base/LineReader.h"
 #include "base/Path.h"
-#include "base/Trim.h"
+#include "base/PatternSet.h"
 #include "base/QtfEscape.h"
+#include "base/Trim.h"
 #include "csv/DetectSeparator.h"
 #include "csv/SanitizeTitle.h"
 #include "csv/SplitCsv.h"
 #include "search/ColumnLetters.h"
 
 namespace vantrel {
-namespace {
-
-// Dates ("05/01"), numbers and numbered names ("Col10") in a first line mean the file has no
-// title line; its first data row would otherwise fill the list with values.
-class DataLinePatterns {
-public:
-    DataLinePatterns() {
-        for (const char* p : {"[/0-9]{1,2}[/0-9]{1,2}", "^[0-9]{2,15}$", "^[0-9]"}) {
-            int err = 0;
-            PCRE2_SIZE offset = 0;
-            pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(p), PCRE2_ZERO_TERMINATED, PCRE2_UTF,
-                                             &err, &offset, nullptr);
-            if (code) codes_.emplace_back(code, &pcre2_code_free);
-        }
-        match_.reset(pcre2_match_data_create(4, nullptr));
-    }
-
-    bool Matches(std::string_view line) {
-        for (const auto& code : codes_) {
-            const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0, 0,
-                                       match_.get(), nullptr);
-            // Every negative result, invalid UTF-8 included, counts as no match.
-            if (rc >= 0) return true;
-        }
-        return false;
-    }
-
-private:
-    std::vector<std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)>> codes_;
-    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match_{nullptr, &pcre2_match_data_free};
-};
-
-}  // namespace
 
 bool LooksLikeDataLine(std::string_view firstLine) {
-    thread_local DataLinePatterns patterns;
-    return patterns.Matches(firstLine);
+    // Dates ("05/01"), numbers and numbered names ("Col10") in a first line mean the file has no
+    // title line; its first data row would otherwise fill the list with values.
+    thread_local const PatternSet dataLike({"[/0-9]{1,2}[/0-9]{1,2}", "^[0-9]{2,15}$", "^[0-9]"});
+    return dataLike.MatchesAny(firstLine);
 }
 
 bool IsExistingFolder(std::string_view folderText) {

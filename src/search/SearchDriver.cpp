@@ -1,7 +1,5 @@
 #include "search/SearchDriver.h"
 
-#include <charconv>
-
 #include "base/Path.h"
 #include "base/QtfEscape.h"
 #include "base/Trim.h"
@@ -21,12 +19,6 @@ constexpr const char* kCommaReminder =
 // Lines between two processings of events: enough to keep the per-line cost out of sight,
 // few enough that CANCEL and repainting answer within a fraction of a second.
 constexpr int kLinesPerEvents = 1000;
-
-std::string Decimal(std::int64_t value) {
-    char digits[24];
-    const auto res = std::to_chars(digits, digits + sizeof digits, value);
-    return std::string(digits, res.ptr);
-}
 
 // The progress bars, their labels and the reminders go when a search ends or is cancelled.
 void HideSearchProgress(Host& host) {

@@ -4,13 +4,13 @@
 
 namespace vantrel {
 
-namespace {
-
 std::string Decimal(std::int64_t value) {
     char digits[24];
     const auto res = std::to_chars(digits, digits + sizeof digits, value);
     return std::string(digits, res.ptr);
 }
+
+namespace {
 
 void AddLimit(std::string& text, const char* what, std::int64_t limit, std::int64_t found,
               const char* closing) {

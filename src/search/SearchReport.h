@@ -7,6 +7,9 @@
 
 namespace vantrel {
 
+// An integer in decimal digits, as every text of the search writes numbers.
+std::string Decimal(std::int64_t value);
+
 // Seconds of a duration in milliseconds: fixed point, trailing zeros and a bare point dropped
 // (250 -> "0.25", 2000 -> "2", 1234 -> "1.234").
 std::string FormatSeconds(std::int64_t milliseconds);

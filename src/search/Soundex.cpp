@@ -24,13 +24,14 @@ constexpr std::array<char, 256> MakeDigits() {
 constexpr std::array<char, 256> kDigit = MakeDigits();
 
 // Feeds the code's characters, first character then digits, to `emit` until it returns false.
-// `upper` is the trimmed text, already upper-cased and not empty.
-template <class Emit>
-void SoundexCharacters(std::string_view upper, Emit&& emit) {
-    if (!emit(upper[0])) return;
+// `text` is the trimmed text, not empty; `upper` upper-cases one of its bytes (plain ASCII is
+// upper-cased on the way, other text beforehand).
+template <class Upper, class Emit>
+void SoundexCharacters(std::string_view text, Upper&& upper, Emit&& emit) {
+    if (!emit(upper(text[0]))) return;
     int previous = -1;  // none
-    for (std::size_t i = 1; i < upper.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(upper[i]);
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(upper(text[i]));
         if (static_cast<int>(c) == previous) {
             // A character equal to the one before adds nothing, and frees the next one.
             previous = -1;
@@ -40,6 +41,9 @@ void SoundexCharacters(std::string_view upper, Emit&& emit) {
         if (kDigit[c] != 0 && !emit(kDigit[c])) return;
     }
 }
+
+constexpr auto kAsIs = [](char c) { return c; };
+constexpr auto kUpperAscii = [](char c) { return phonetic::UpperAscii(c); };
 
 }  // namespace
 
@@ -54,7 +58,7 @@ SoundexKey MakeSoundexKey(std::string_view text, int codeLength) {
     std::string scratch;
     const std::string_view upper = phonetic::UpperCased(trimmed, scratch);
     const std::size_t limit = static_cast<std::size_t>(codeLength);
-    SoundexCharacters(upper, [&](char c) {
+    SoundexCharacters(upper, kAsIs, [&](char c) {
         key.significant.push_back(c);
         return key.significant.size() < limit;
     });
@@ -86,13 +90,6 @@ bool SoundexCodeContains(std::string_view text, const SoundexKey& value, int cod
 
     // Two codes of non-blank texts are both codeLength long, so containment is equality; the
     // digits are never "0", so equal codes have equal significant parts.
-    thread_local std::string scratch;
-    std::string_view upper;
-    if (phonetic::IsAscii(trimmed)) {
-        upper = trimmed;  // upper-cased on the fly below
-    } else {
-        upper = phonetic::UpperCased(trimmed, scratch);
-    }
     const std::string& want = value.significant;
     const std::size_t limit = static_cast<std::size_t>(codeLength);
     std::size_t produced = 0;
@@ -106,21 +103,11 @@ bool SoundexCodeContains(std::string_view text, const SoundexKey& value, int cod
         ++produced;
         return true;
     };
-    if (upper.data() == trimmed.data()) {
-        // ASCII: upper-case while walking, with the same rules as SoundexCharacters.
-        if (!emit(phonetic::UpperAscii(upper[0]))) return same && produced == want.size();
-        int previous = -1;
-        for (std::size_t i = 1; i < upper.size(); ++i) {
-            const unsigned char c = static_cast<unsigned char>(phonetic::UpperAscii(upper[i]));
-            if (static_cast<int>(c) == previous) {
-                previous = -1;
-                continue;
-            }
-            previous = c;
-            if (kDigit[c] != 0 && !emit(kDigit[c])) break;
-        }
+    if (phonetic::IsAscii(trimmed)) {
+        SoundexCharacters(trimmed, kUpperAscii, emit);
     } else {
-        SoundexCharacters(upper, emit);
+        thread_local std::string scratch;
+        SoundexCharacters(phonetic::UpperCased(trimmed, scratch), kAsIs, emit);
     }
     return same && produced == want.size();
 }

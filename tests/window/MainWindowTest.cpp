@@ -27,7 +27,10 @@ std::string Text(const wxString& s) { return std::string(s.utf8_str()); }
 
 TEST_F(WindowTest, FirstStartMakesItsFilesAndShowsTheStartingValues) {
     setenv("XDG_CURRENT_DESKTOP", "TestDesk", 1);
+    // The folder's mode must not depend on the user's umask.
+    const mode_t umaskBefore = ::umask(077);
     vantrel3& w = OpenWindow();
+    ::umask(umaskBefore);
 
     struct stat st;
     ASSERT_EQ(::stat(PathOf("include").c_str(), &st), 0);

@@ -1,8 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "search/SearchReport.h"
 
 using namespace vantrel;
+
+TEST(SearchReport, DecimalIsPlainDigitsWithoutTheLocale) {
+    EXPECT_EQ(Decimal(0), "0");
+    EXPECT_EQ(Decimal(1234567), "1234567");
+    EXPECT_EQ(Decimal(-42), "-42");
+    EXPECT_EQ(Decimal(INT64_MAX), "9223372036854775807");
+    EXPECT_EQ(Decimal(INT64_MIN), "-9223372036854775808");
+}
 
 TEST(SearchReport, SecondsDropTrailingZerosAndThePoint) {
     struct Case { std::int64_t ms; const char* text; };
