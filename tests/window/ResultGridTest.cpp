@@ -211,6 +211,17 @@ TEST_F(ResultGridWindowTest, RightClickCopiesTheClickedRowAndAll) {
     EXPECT_EQ(messages.log.size(), 1u);
 }
 
+TEST_F(ResultGridWindowTest, CopiesOfAnEmptyGridPutAnEmptyText) {
+    vantrel3& w = OpenWindow();
+    PutOnClipboard("before");
+    w.CopySelectedRows();
+    EXPECT_EQ(ReadClipboard(), "");
+    PutOnClipboard("before");
+    w.CopyAllRows();
+    EXPECT_EQ(ReadClipboard(), "");
+    EXPECT_TRUE(messages.log.empty());
+}
+
 TEST_F(ResultGridWindowTest, ClickThenShiftDownSelectsARunOfRows) {
     vantrel3& w = OpenWithResults();
     ResultGrid* g = w.grid;
