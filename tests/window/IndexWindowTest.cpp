@@ -14,8 +14,6 @@ using namespace vantrel::testing;
 
 namespace {
 
-std::string Text(const wxString& s) { return std::string(s.utf8_str()); }
-
 // One value read from the index file through the C API.
 std::string QueryOne(const std::string& dbfile, const std::string& sql) {
     sqlite3* db = nullptr;

@@ -19,12 +19,6 @@
 using namespace vantrel;
 using namespace vantrel::testing;
 
-namespace {
-
-std::string Text(const wxString& s) { return std::string(s.utf8_str()); }
-
-}  // namespace
-
 TEST_F(WindowTest, FirstStartMakesItsFilesAndShowsTheStartingValues) {
     setenv("XDG_CURRENT_DESKTOP", "TestDesk", 1);
     // The folder's mode must not depend on the user's umask.

@@ -20,8 +20,6 @@ using namespace vantrel::testing;
 
 namespace {
 
-std::string Text(const wxString& s) { return std::string(s.utf8_str()); }
-
 class RecordingLauncher : public FileLauncher {
 public:
     bool Open(const std::string& path, std::string& error) override {

@@ -22,8 +22,6 @@ using namespace vantrel::testing;
 
 namespace {
 
-std::string Text(const wxString& s) { return std::string(s.utf8_str()); }
-
 std::string Lines(const std::string& prefix, int count) {
     std::string text;
     for (int i = 1; i <= count; ++i) text += prefix + std::to_string(i) + "," + std::to_string(i * 7) + "\n";

@@ -45,6 +45,9 @@
 
 namespace vantrel::testing {
 
+// A widget's text as UTF-8 bytes, for comparing with the strings of a test.
+inline std::string Text(const wxString& s) { return std::string(s.utf8_str()); }
+
 class RecordingMessageSink : public MessageSink {
 public:
     enum class Kind { Information, Warning, Question };
