@@ -78,7 +78,8 @@ TEST(SoundexCode, HugeLengthsStayBounded) {
 // The matcher compares keys; the answers must be those of comparing the full codes.
 TEST(SoundexCodeContains, AgreesWithContainmentOfFullCodes) {
     const char* texts[] = {"", " ", "Robert", "Rupert", "robert ", "R", "?", "?r", "? x",
-                           "Lloyd", "Lee", "L", "1st", "\xC3\xA9lan", "smith", "smyth", "S"};
+                           "Lloyd", "Lee", "L", "1st", "\xC3\xA9lan", "smith", "smyth", "S",
+                           "\xC5\xBFmith"};  // a long s: upper-cased before the walk, to "SMITH"
     for (int length : {-1, 0, 1, 2, 4, 9, 30}) {
         for (const char* field : texts) {
             for (const char* value : texts) {
