@@ -9,14 +9,7 @@ void vantrel3::BuildIndex() {
     auto op = BeginOperation();
     if (!op) return;
 
-    vantrel::FolderScan scan;
-    scan.csvfiles = csvfiles;
-    scan.csvfound = csvfound;
-    scan.foldersfound = foldersfound;
-    scan.scandepth = scandepth;
-    scan.subfoldercount = subfoldercount;
-    scan.depthfound = depthfound;
-    scan.limithit = limithit;
+    vantrel::FolderScan scan = ScanFields();
     vantrel::SeparatorCounts counts{separatorcounts[0], separatorcounts[1], separatorcounts[2], separatorcounts[3]};
     vantrel::IndexBuildSettings settings;
     settings.limits = vantrel::ScanLimits{maxdepth, maxfiles, maxfolders};

@@ -12,3 +12,15 @@ void vantrel3::StoreScanFields(vantrel::FolderScan scan) {
     depthfound = scan.depthfound;
     limithit = scan.limithit;
 }
+
+vantrel::FolderScan vantrel3::ScanFields() const {
+    vantrel::FolderScan scan;
+    scan.csvfiles = csvfiles;
+    scan.csvfound = csvfound;
+    scan.foldersfound = foldersfound;
+    scan.scandepth = scandepth;
+    scan.subfoldercount = subfoldercount;
+    scan.depthfound = depthfound;
+    scan.limithit = limithit;
+    return scan;
+}

@@ -171,8 +171,9 @@ public:
     std::vector<vantrel::TitleEntry> CollectColumnTitles(const std::string& folder);
     void BuildIndex();
     // Takes a folder scan's results into the window's fields (csvfiles and the scan counters),
-    // as every operation that scans leaves them.
+    // as every operation that scans leaves them; ScanFields gives them back as a scan.
     void StoreScanFields(vantrel::FolderScan scan);
+    vantrel::FolderScan ScanFields() const;
 
     // ---- Services for the handlers.
     vantrel::Host& host();
