@@ -46,4 +46,10 @@ public:
     virtual MessageSink& Messages() = 0;
 };
 
+// The two progress bars and their labels, which a long operation shows while it runs.
+inline void ShowProgressControls(Host& host, bool shown) {
+    for (Control c : {Control::prgress, Control::prgress2, Control::prgress_label, Control::prgress_label2})
+        host.Show(c, shown);
+}
+
 }  // namespace vantrel

@@ -167,8 +167,7 @@ IndexBuildOutcome Builder::Run() {
     }
 
     host_.SetStatus("Building Database Index");
-    for (Control c : {Control::prgress, Control::prgress2, Control::prgress_label, Control::prgress_label2})
-        host_.Show(c, true);
+    ShowProgressControls(host_, true);
     host_.ProcessEvents();
 
     ScanFolders(folder, settings_.limits, fields_.scan, [this](const std::string& text) { host_.SetStatus(text); });
@@ -217,8 +216,7 @@ void Builder::EnableControls() {
 
 void Builder::EndBuild() {
     host_.SetLabel(Control::indexinfolabel, "");
-    for (Control c : {Control::prgress, Control::prgress2, Control::prgress_label, Control::prgress_label2})
-        host_.Show(c, false);
+    ShowProgressControls(host_, false);
     host_.SetStatus("");
     EnableControls();
 }

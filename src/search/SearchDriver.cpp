@@ -22,10 +22,7 @@ constexpr int kLinesPerEvents = 1000;
 
 // The progress bars, their labels and the reminders go when a search ends or is cancelled.
 void HideSearchProgress(Host& host) {
-    host.Show(Control::prgress, false);
-    host.Show(Control::prgress2, false);
-    host.Show(Control::prgress_label, false);
-    host.Show(Control::prgress_label2, false);
+    ShowProgressControls(host, false);
     host.Show(Control::reminderpanel, false);
 }
 
@@ -100,10 +97,7 @@ void SearchDriver::RunSearch() {
     host_.Show(Control::searchbutton, false);
     host_.Enable(Control::menu, false);
     host_.SetStatus("Searching");
-    host_.Show(Control::prgress, true);
-    host_.Show(Control::prgress2, true);
-    host_.Show(Control::prgress_label, true);
-    host_.Show(Control::prgress_label2, true);
+    ShowProgressControls(host_, true);
 
     resultlines_.clear();
     ScanFolders(folder, ScanLimits{settings_.maxdepth, settings_.maxfiles, settings_.maxfolders}, scan_,
