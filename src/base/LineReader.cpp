@@ -1,5 +1,7 @@
 #include "base/LineReader.h"
 
+#include "base/OpenRegularFile.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -26,20 +28,14 @@ bool LineReader::Open(const std::string& path) {
     Close();
     errno_ = 0;
     error_.clear();
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int err = 0;
+    fd_ = OpenRegularFile(path, err);
     if (fd_ < 0) {
-        SetError(errno);
+        SetError(err);
         return false;
     }
     struct stat st {};
-    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-        // open() accepts a folder; reading it would only fail later with a less clear reason.
-        ::close(fd_);
-        fd_ = -1;
-        SetError(EISDIR);
-        return false;
-    }
-    fileSize_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : -1;
+    fileSize_ = ::fstat(fd_, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     if (!buffer_) {
         buffer_ = static_cast<char*>(std::malloc(capacity_));

@@ -28,8 +28,8 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // Opens a file for reading (closing any file open before). False when it cannot be opened;
-    // Error() then holds the system's reason.
+    // Opens a regular file for reading (closing any file open before). False when it cannot be
+    // opened or is no regular file (see OpenRegularFile); Error() then holds the reason.
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -118,6 +119,28 @@ TEST(LineReader, ReportsOpenErrors) {
 
     EXPECT_FALSE(reader.Open("/tmp"));
     EXPECT_EQ(reader.ErrorNumber(), EISDIR);
+}
+
+// A FIFO or a device where a file was would block the reader or feed it bytes without end.
+TEST(LineReader, RefusesFilesThatAreNotRegular) {
+    char folder[] = "/tmp/linereader-fifo-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/x.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    // Held open for writing, so that even a blocking open of the FIFO returns.
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    LineReader reader;
+    std::string_view line;
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(reader.Open(path));
+        EXPECT_EQ(reader.ErrorNumber(), EINVAL);
+        EXPECT_FALSE(reader.ReadLine(line));
+    }
+    ::close(writer);
+    ::unlink(fifo.c_str());
+    ::rmdir(folder);
 }
 
 TEST(LineReader, ReopeningStartsAfresh) {
