@@ -62,6 +62,8 @@ bool LineReader::Refill() {
         begin_ = 0;
     }
     if (end_ == capacity_) {  // one line fills the whole block: make it larger
+        // The block holds no line feed; with a carriage return at its end the line is one shorter.
+        if (LineTooLong(end_ - 1)) return false;
         char* bigger = static_cast<char*>(std::realloc(buffer_, capacity_ * 2));
         if (!bigger) throw std::bad_alloc();
         buffer_ = bigger;
@@ -84,6 +86,13 @@ bool LineReader::Refill() {
     }
 }
 
+bool LineReader::LineTooLong(std::size_t length) {
+    if (length <= maxLine_) return false;
+    errno_ = EFBIG;
+    error_ = "a line is longer than " + std::to_string(maxLine_) + " bytes";
+    return true;
+}
+
 bool LineReader::ReadLine(std::string_view& line) {
     if (fd_ < 0 || errno_ != 0) return false;
     for (;;) {
@@ -93,6 +102,7 @@ bool LineReader::ReadLine(std::string_view& line) {
             const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_);
             std::size_t len = stop - begin_;
             if (len > 0 && buffer_[stop - 1] == '\r') --len;
+            if (LineTooLong(len)) return false;
             line = std::string_view(buffer_ + begin_, len);
             position_ += stop + 1 - begin_;
             begin_ = stop + 1;
@@ -101,7 +111,7 @@ bool LineReader::ReadLine(std::string_view& line) {
         }
         scanned_ = end_ - begin_;
         if (eof_ || !Refill()) {
-            if (errno_ != 0 || begin_ == end_) return false;
+            if (errno_ != 0 || begin_ == end_ || LineTooLong(end_ - begin_)) return false;
             // The last line has no line feed; a carriage return there is not a line end.
             line = std::string_view(buffer_ + begin_, end_ - begin_);
             position_ += end_ - begin_;

@@ -34,6 +34,10 @@ public:
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
 
+    // The longest line handed out; a longer one fails the reader with EFBIG instead of growing
+    // the block without bound (a file of zero bytes without a line feed, say). No limit unless set.
+    void SetMaxLineLength(std::size_t bytes) { maxLine_ = bytes; }
+
     // The next line. False at the end of the file, or when reading failed (Failed() tells).
     bool ReadLine(std::string_view& line);
 
@@ -50,6 +54,7 @@ public:
 
 private:
     bool Refill();
+    bool LineTooLong(std::size_t length);
     void SetError(int err);
 
     int fd_ = -1;
@@ -62,6 +67,7 @@ private:
     std::uint64_t position_ = 0;
     std::uint64_t bytesRead_ = 0;
     std::int64_t fileSize_ = -1;
+    std::size_t maxLine_ = SIZE_MAX;
     int errno_ = 0;
     std::string error_;
 };

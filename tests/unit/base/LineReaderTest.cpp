@@ -143,6 +143,39 @@ TEST(LineReader, RefusesFilesThatAreNotRegular) {
     ::rmdir(folder);
 }
 
+// With a limit, a line longer than it fails the reader instead of growing the block: a file of
+// zero bytes without a line feed reads no further than about twice the limit.
+TEST(LineReader, LineLongerThanTheLimitFails) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;  // read before the end or the failure
+        bool fails;
+    };
+    const Case cases[] = {
+        {"0123456789\n0123456789\r\nlast567890", {"0123456789", "0123456789", "last567890"}, false},
+        {"ok\n0123456789A\nnever\n", {"ok"}, true},
+        {"ok\n0123456789A", {"ok"}, true},
+        {"ok\n" + std::string(1 << 20, '\0'), {"ok"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 30));
+        TempFile f(c.text);
+        LineReader reader(16);
+        reader.SetMaxLineLength(10);
+        ASSERT_TRUE(reader.Open(f.path()));
+        std::vector<std::string> lines;
+        std::string_view line;
+        while (reader.ReadLine(line)) lines.emplace_back(line);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(reader.Failed(), c.fails);
+        if (c.fails) {
+            EXPECT_EQ(reader.ErrorNumber(), EFBIG);
+            EXPECT_EQ(reader.Error(), "a line is longer than 10 bytes");
+            EXPECT_LE(reader.BytesRead(), 64u);
+        }
+    }
+}
+
 TEST(LineReader, ReopeningStartsAfresh) {
     TempFile a("first\nsecond\n");
     TempFile b("other\n");

@@ -72,6 +72,20 @@ TEST_F(MessyIndexTest, FileReplacedByANonRegularFileDuringTheBuild) {
     }
 }
 
+// A file of zero bytes without a line feed (or any line too long to store) is read no further
+// than the limit: the rows before it stay, the file gets a warning, the next file goes in.
+TEST_F(MessyIndexTest, LineLongerThanTheLimitEndsItsFileWithAWarning) {
+    settings.maxline = 64;
+    const std::string zeros = Write("a/f.csv", "a,b\n1,2\n" + std::string(4096, '\0') + "\n3,4\n");
+    const std::string fine = Write("b/f.csv", "a,b\n5," + std::string(64 - 2, 'x') + "\n");
+    ASSERT_EQ(Build(), IndexBuildOutcome::Built);
+    EXPECT_EQ(host.messages.warnings,
+              Names{"Unable to read [ " + QtfEscape(zeros) + " ] &" + QtfEscape("a line is longer than 64 bytes")});
+    EXPECT_EQ(DataOf(zeros), (Rows{{"1", "1", "2"}}));
+    EXPECT_EQ(DataOf(fine), (Rows{{"1", "5", std::string(62, 'x')}}));
+    EXPECT_EQ(indexedrecords, 2);
+}
+
 // The scan itself lists neither a FIFO nor a link to a device, whatever their names.
 TEST_F(MessyIndexTest, FifoAndDeviceNamedLikeCsvFilesAreNotIndexed) {
     Write("a.csv", "x,y\n1,2\n");
