@@ -122,8 +122,9 @@ bool LineReader::ReadLine(std::string_view& line) {
     }
 }
 
-bool ReadFirstLine(const std::string& path, std::string& line, std::string& error) {
+bool ReadFirstLine(const std::string& path, std::string& line, std::string& error, std::size_t maxLength) {
     LineReader reader(std::size_t{1} << 14);
+    reader.SetMaxLineLength(maxLength);
     line.clear();
     if (!reader.Open(path)) {
         error = reader.Error();

@@ -72,8 +72,15 @@ private:
     std::string error_;
 };
 
+// The longest title line read by default: the longest text an index table stores, so no title
+// line that the index takes is refused, while a file of zero bytes without a line feed cannot
+// take memory of its own size.
+inline constexpr std::size_t kMaxFirstLine = 1000000000;
+
 // The first line of a file as LineReader gives it; an empty file gives an empty line.
-// False when the file cannot be opened or read; `error` then holds the reason.
-bool ReadFirstLine(const std::string& path, std::string& line, std::string& error);
+// False when the file cannot be opened or read, or its first line is longer than `maxLength`;
+// `error` then holds the reason.
+bool ReadFirstLine(const std::string& path, std::string& line, std::string& error,
+                   std::size_t maxLength = kMaxFirstLine);
 
 }  // namespace vantrel

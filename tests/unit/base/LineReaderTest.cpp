@@ -203,6 +203,13 @@ TEST(ReadFirstLine, GivesTheTitleLineOrAnError) {
     EXPECT_EQ(line, "");
     EXPECT_FALSE(ReadFirstLine("/nonexistent-folder/z.csv", line, error));
     EXPECT_FALSE(error.empty());
+    // A file of zero bytes without a line feed is no title line, however large.
+    TempFile zeros(std::string(1 << 20, '\0'));
+    EXPECT_FALSE(ReadFirstLine(zeros.path(), line, error, 100));
+    EXPECT_EQ(error, "a line is longer than 100 bytes");
+    EXPECT_EQ(line, "");
+    EXPECT_TRUE(ReadFirstLine(titled.path(), line, error, 9));
+    EXPECT_EQ(line, "Name,City");
 }
 
 }  // namespace
