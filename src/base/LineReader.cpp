@@ -1,5 +1,7 @@
 #include "base/LineReader.h"
 
+#include "base/OpenRegularFile.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -26,20 +28,14 @@ bool LineReader::Open(const std::string& path) {
     Close();
     errno_ = 0;
     error_.clear();
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int err = 0;
+    fd_ = OpenRegularFile(path, err);
     if (fd_ < 0) {
-        SetError(errno);
+        SetError(err);
         return false;
     }
     struct stat st {};
-    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-        // open() accepts a folder; reading it would only fail later with a less clear reason.
-        ::close(fd_);
-        fd_ = -1;
-        SetError(EISDIR);
-        return false;
-    }
-    fileSize_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : -1;
+    fileSize_ = ::fstat(fd_, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     if (!buffer_) {
         buffer_ = static_cast<char*>(std::malloc(capacity_));
@@ -66,6 +62,8 @@ bool LineReader::Refill() {
         begin_ = 0;
     }
     if (end_ == capacity_) {  // one line fills the whole block: make it larger
+        // The block holds no line feed; with a carriage return at its end the line is one shorter.
+        if (LineTooLong(end_ - 1)) return false;
         char* bigger = static_cast<char*>(std::realloc(buffer_, capacity_ * 2));
         if (!bigger) throw std::bad_alloc();
         buffer_ = bigger;
@@ -88,6 +86,13 @@ bool LineReader::Refill() {
     }
 }
 
+bool LineReader::LineTooLong(std::size_t length) {
+    if (length <= maxLine_) return false;
+    errno_ = EFBIG;
+    error_ = "a line is longer than " + std::to_string(maxLine_) + " bytes";
+    return true;
+}
+
 bool LineReader::ReadLine(std::string_view& line) {
     if (fd_ < 0 || errno_ != 0) return false;
     for (;;) {
@@ -97,6 +102,7 @@ bool LineReader::ReadLine(std::string_view& line) {
             const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_);
             std::size_t len = stop - begin_;
             if (len > 0 && buffer_[stop - 1] == '\r') --len;
+            if (LineTooLong(len)) return false;
             line = std::string_view(buffer_ + begin_, len);
             position_ += stop + 1 - begin_;
             begin_ = stop + 1;
@@ -105,7 +111,7 @@ bool LineReader::ReadLine(std::string_view& line) {
         }
         scanned_ = end_ - begin_;
         if (eof_ || !Refill()) {
-            if (errno_ != 0 || begin_ == end_) return false;
+            if (errno_ != 0 || begin_ == end_ || LineTooLong(end_ - begin_)) return false;
             // The last line has no line feed; a carriage return there is not a line end.
             line = std::string_view(buffer_ + begin_, end_ - begin_);
             position_ += end_ - begin_;
@@ -116,8 +122,9 @@ bool LineReader::ReadLine(std::string_view& line) {
     }
 }
 
-bool ReadFirstLine(const std::string& path, std::string& line, std::string& error) {
+bool ReadFirstLine(const std::string& path, std::string& line, std::string& error, std::size_t maxLength) {
     LineReader reader(std::size_t{1} << 14);
+    reader.SetMaxLineLength(maxLength);
     line.clear();
     if (!reader.Open(path)) {
         error = reader.Error();

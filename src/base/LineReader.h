@@ -28,11 +28,15 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // Opens a file for reading (closing any file open before). False when it cannot be opened;
-    // Error() then holds the system's reason.
+    // Opens a regular file for reading (closing any file open before). False when it cannot be
+    // opened or is no regular file (see OpenRegularFile); Error() then holds the reason.
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
+
+    // The longest line handed out; a longer one fails the reader with EFBIG instead of growing
+    // the block without bound (a file of zero bytes without a line feed, say). No limit unless set.
+    void SetMaxLineLength(std::size_t bytes) { maxLine_ = bytes; }
 
     // The next line. False at the end of the file, or when reading failed (Failed() tells).
     bool ReadLine(std::string_view& line);
@@ -50,6 +54,7 @@ public:
 
 private:
     bool Refill();
+    bool LineTooLong(std::size_t length);
     void SetError(int err);
 
     int fd_ = -1;
@@ -62,12 +67,20 @@ private:
     std::uint64_t position_ = 0;
     std::uint64_t bytesRead_ = 0;
     std::int64_t fileSize_ = -1;
+    std::size_t maxLine_ = SIZE_MAX;
     int errno_ = 0;
     std::string error_;
 };
 
+// The longest title line read by default: the longest text an index table stores, so no title
+// line that the index takes is refused, while a file of zero bytes without a line feed cannot
+// take memory of its own size.
+inline constexpr std::size_t kMaxFirstLine = 1000000000;
+
 // The first line of a file as LineReader gives it; an empty file gives an empty line.
-// False when the file cannot be opened or read; `error` then holds the reason.
-bool ReadFirstLine(const std::string& path, std::string& line, std::string& error);
+// False when the file cannot be opened or read, or its first line is longer than `maxLength`;
+// `error` then holds the reason.
+bool ReadFirstLine(const std::string& path, std::string& line, std::string& error,
+                   std::size_t maxLength = kMaxFirstLine);
 
 }  // namespace vantrel

@@ -121,6 +121,7 @@ private:
     std::string failure_;
     int eventcounter_ = 0;
     int columnLimit_ = 0;
+    std::size_t maxLine_ = 0;
     int64_t previousRecords_ = 0;
 
     // The file being indexed.
@@ -239,6 +240,8 @@ bool Builder::StartDatabase() {
         return false;
     }
     columnLimit_ = sqlite3_limit(out_.Handle(), SQLITE_LIMIT_COLUMN, -1) - kKeyColumns;
+    maxLine_ = settings_.maxline > 0 ? settings_.maxline
+                                     : static_cast<std::size_t>(sqlite3_limit(out_.Handle(), SQLITE_LIMIT_LENGTH, -1));
     Exec("PRAGMA synchronous = 0");
     // The new file is thrown away whole when anything fails, so it needs no journal on disk.
     Exec("PRAGMA journal_mode = MEMORY");
@@ -329,6 +332,7 @@ void Builder::IndexFile(std::size_t k) {
         "CREATE TABLE IF NOT EXISTS " + table_ + " (id INTEGER primary key autoincrement, fid INTEGER,frow TEXT";
 
     LineReader reader;
+    reader.SetMaxLineLength(maxLine_);
     if (!digested || !reader.Open(path)) {
         // The table exists even for a file that cannot be read, so table numbers follow the scan.
         Exec(create + ");");

@@ -23,6 +23,7 @@
 // Pending events are processed once before the folder scan and at every 999th data line counted
 // over the whole build. The labels and progress bars are brought up to date just before that,
 // before a message and at the end, which is when the window can show them.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -51,6 +52,10 @@ struct IndexBuildSettings {
     ScanLimits limits;
     int customseparator = 0;  // SEPARATOR
     int spacereplace = 0;     // SPACE_REPLACE
+    // The longest line read; 0: the longest text a table can store, since a longer line could
+    // not go in whole anyway. A file with a longer line keeps the rows before it and gets a
+    // warning, and its reading never needs more memory than about twice this.
+    std::size_t maxline = 0;
 };
 
 // The window's fields that the build writes, under the window's names.

@@ -1,11 +1,12 @@
 #include "index/IndexFormat.h"
 
 #include <glib.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <memory>
 
+#include "base/OpenRegularFile.h"
 #include "base/Utf8Case.h"
 #include "csv/SanitizeTitle.h"
 
@@ -22,23 +23,32 @@ std::string Sha1Hex(std::string_view bytes) {
 std::string PathDigest(std::string_view path) { return "s" + Sha1Hex(path); }
 
 bool FileDigest(const std::string& path, std::string& hex, std::string& error) {
-    // Read in blocks rather than whole: the digest is the same, and a file of gigabytes needs
-    // no memory of its size.
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) {
-        error = g_strerror(errno);
+    int err = 0;
+    const int fd = OpenRegularFile(path, err);
+    if (fd < 0) {
+        error = g_strerror(err);
         return false;
     }
+    // Read in blocks rather than whole: the digest is the same, and a file of gigabytes needs
+    // no memory of its size.
     GChecksum* sum = g_checksum_new(G_CHECKSUM_SHA1);
     std::unique_ptr<char[]> block(new char[1 << 20]);
-    size_t n;
-    while ((n = std::fread(block.get(), 1, 1 << 20, f.get())) > 0)
-        g_checksum_update(sum, reinterpret_cast<const guchar*>(block.get()), static_cast<gssize>(n));
-    bool ok = !std::ferror(f.get());
-    if (ok)
-        hex = g_checksum_get_string(sum);
-    else
-        error = g_strerror(errno);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, block.get(), 1 << 20);
+        if (n > 0) {
+            g_checksum_update(sum, reinterpret_cast<const guchar*>(block.get()), static_cast<gssize>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ok = false;
+            error = g_strerror(errno);
+        }
+        break;
+    }
+    ::close(fd);
+    if (ok) hex = g_checksum_get_string(sum);
     g_checksum_free(sum);
     return ok;
 }

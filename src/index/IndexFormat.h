@@ -23,7 +23,8 @@ inline constexpr const char* kCreateFileList =
 std::string Sha1Hex(std::string_view bytes);
 // `fsha` of a path: "s" + Sha1Hex(path).
 std::string PathDigest(std::string_view path);
-// `frecs` of a file: Sha1Hex of every byte of it. False (with `error` set) when it cannot be read.
+// `frecs` of a file: Sha1Hex of every byte of it. False (with `error` set) when it cannot be read
+// or is no regular file.
 bool FileDigest(const std::string& path, std::string& hex, std::string& error);
 
 // "table" + position, position counted from 1.

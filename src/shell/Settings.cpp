@@ -1,12 +1,12 @@
 #include "shell/Settings.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 
+#include "base/OpenRegularFile.h"
 #include "base/Trim.h"
 
 namespace vantrel {
@@ -82,12 +82,30 @@ Settings SettingsFromIni(std::string_view text, const Settings& defaults) {
 }
 
 Settings ReadSettingsFile(const std::string& path, const Settings& defaults) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return defaults;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return defaults;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return defaults;
+    int err = 0;
+    const int fd = OpenRegularFile(path, err);
+    if (fd < 0) return defaults;
+    // Only the head of a file that is not a settings file at all (a log, a disk image, a sparse
+    // file of gigabytes saved under the name) is read, so that it cannot exhaust the memory at
+    // start. A line cut off by the limit is dropped rather than read as a shorter value.
+    std::string text(kMaxSettingsFile + 1, '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return defaults;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
+    if (text.size() > kMaxSettingsFile) {
+        const std::size_t lastLineFeed = text.rfind('\n', kMaxSettingsFile - 1);
+        text.resize(lastLineFeed == std::string::npos ? 0 : lastLineFeed + 1);
+    }
     return SettingsFromIni(text, defaults);
 }
 

@@ -5,6 +5,7 @@
 // the forgiving way the file has always been read: leading blanks and control codes skipped, an
 // optional sign, the digits up to the first non-digit; no digit at all reads as INT32_MIN.
 #include <climits>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ int ReadIniInt(std::string_view value);
 
 // The settings from the text of a settings file; keys it does not set keep `defaults`.
 Settings SettingsFromIni(std::string_view text, const Settings& defaults = Settings{});
+
+// A settings file is a few lines; of a larger file only the lines within this many bytes count.
+inline constexpr std::size_t kMaxSettingsFile = std::size_t{1} << 20;
 
 // Reads the file at `path`; a missing or unreadable file gives `defaults`.
 Settings ReadSettingsFile(const std::string& path, const Settings& defaults = Settings{});

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -155,6 +156,61 @@ TEST(LineReader, ReportsOpenErrors) {
     EXPECT_EQ(reader.ErrorNumber(), EISDIR);
 }
 
+// A FIFO or a device where a file was would block the reader or feed it bytes without end.
+TEST(LineReader, RefusesFilesThatAreNotRegular) {
+    char folder[] = "/tmp/linereader-fifo-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/x.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    // Held open for writing, so that even a blocking open of the FIFO returns.
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    LineReader reader;
+    std::string_view line;
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(reader.Open(path));
+        EXPECT_EQ(reader.ErrorNumber(), EINVAL);
+        EXPECT_FALSE(reader.ReadLine(line));
+    }
+    ::close(writer);
+    ::unlink(fifo.c_str());
+    ::rmdir(folder);
+}
+
+// With a limit, a line longer than it fails the reader instead of growing the block: a file of
+// zero bytes without a line feed reads no further than about twice the limit.
+TEST(LineReader, LineLongerThanTheLimitFails) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;  // read before the end or the failure
+        bool fails;
+    };
+    const Case cases[] = {
+        {"0123456789\n0123456789\r\nlast567890", {"0123456789", "0123456789", "last567890"}, false},
+        {"ok\n0123456789A\nnever\n", {"ok"}, true},
+        {"ok\n0123456789A", {"ok"}, true},
+        {"ok\n" + std::string(1 << 20, '\0'), {"ok"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 30));
+        TempFile f(c.text);
+        LineReader reader(16);
+        reader.SetMaxLineLength(10);
+        ASSERT_TRUE(reader.Open(f.path()));
+        std::vector<std::string> lines;
+        std::string_view line;
+        while (reader.ReadLine(line)) lines.emplace_back(line);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(reader.Failed(), c.fails);
+        if (c.fails) {
+            EXPECT_EQ(reader.ErrorNumber(), EFBIG);
+            EXPECT_EQ(reader.Error(), "a line is longer than 10 bytes");
+            EXPECT_LE(reader.BytesRead(), 64u);
+        }
+    }
+}
+
 TEST(LineReader, ReopeningStartsAfresh) {
     TempFile a("first\nsecond\n");
     TempFile b("other\n");
@@ -182,6 +238,13 @@ TEST(ReadFirstLine, GivesTheTitleLineOrAnError) {
     EXPECT_EQ(line, "");
     EXPECT_FALSE(ReadFirstLine("/nonexistent-folder/z.csv", line, error));
     EXPECT_FALSE(error.empty());
+    // A file of zero bytes without a line feed is no title line, however large.
+    TempFile zeros(std::string(1 << 20, '\0'));
+    EXPECT_FALSE(ReadFirstLine(zeros.path(), line, error, 100));
+    EXPECT_EQ(error, "a line is longer than 100 bytes");
+    EXPECT_EQ(line, "");
+    EXPECT_TRUE(ReadFirstLine(titled.path(), line, error, 9));
+    EXPECT_EQ(line, "Name,City");
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "../../common/TempFolder.h"
@@ -86,4 +90,45 @@ TEST(Settings, ReadsTheFile) {
     Settings s = ReadSettingsFile(path);
     EXPECT_EQ(s.maxdepth, 5);
     EXPECT_EQ(s.spacereplace, 95);
+}
+
+TEST(Settings, FolderOrDeviceAtThePathGivesTheDefaults) {
+    const vantrel::testing::TempFolder dir;
+    EXPECT_EQ(ReadSettingsFile(dir.path()), Settings{});
+    EXPECT_EQ(ReadSettingsFile("/dev/zero"), Settings{});
+}
+
+// Of a file beyond the size of any settings file only its head is read: the lines within the
+// limit count, a line that the limit cuts does not.
+TEST(Settings, OnlyTheHeadOfAnOversizedFileIsRead) {
+    const vantrel::testing::TempFolder dir;
+    std::string text = "MAXDEPTH=5\n";
+    text += std::string(kMaxSettingsFile - text.size() - 15, '#') + "\n";
+    text += "MAXFILES=1234567\n";  // crosses the limit: cut, it would read as 12345
+    text += "CODELENGTH=4\n";
+    const std::string path = dir.Write("vantrel.ini", text);
+    Settings s = ReadSettingsFile(path);
+    EXPECT_EQ(s.maxdepth, 5);
+    EXPECT_EQ(s.maxfiles, Settings{}.maxfiles);
+    EXPECT_EQ(s.codelength, Settings{}.codelength);
+}
+
+// A sparse file of gigabytes saved under the settings name is read within a small memory limit
+// (in a child process, so that the limit binds nothing else).
+TEST(Settings, HugeFileIsReadInBoundedMemory) {
+    const vantrel::testing::TempFolder dir;
+    const std::string path = dir.Write("vantrel.ini", "MAXDEPTH=7\n");
+    ASSERT_EQ(::truncate(path.c_str(), off_t{8} << 30), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
+        // The address sanitizer reserves terabytes of address space, so no limit can be set there.
+        struct rlimit limit = {256u << 20, 256u << 20};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+#endif
+        ::_exit(ReadSettingsFile(path).maxdepth == 7 ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }

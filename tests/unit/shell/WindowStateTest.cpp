@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <random>
 
 #include "../../common/TempFolder.h"
 #include "shell/WindowState.h"
@@ -266,6 +268,51 @@ TEST(WindowStateFile, KeepsInvalidUtf8InTheSearchFolder) {
     auto back = DecodeWindowState(EncodeWindowState(s));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->basepath, s.basepath);
+}
+
+// Thousands of damaged copies of the golden files (bits flipped, bytes set to the values that
+// mean "long form", cut short, extended), half of them with a length trailer that fits again so
+// that they reach every field. Decoding never crashes, yields texts no larger than the file
+// allows, and gives either nothing or a state that stores and loads back as itself.
+TEST(WindowStateFile, DamagedCopiesDecodeToAValidStateOrNothing) {
+    std::mt19937 random(20261212);
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    const std::vector<Golden> goldens = Goldens();
+    int accepted = 0, rejected = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const Golden& g = goldens[pick(goldens.size())];
+        std::string file = g.bytes;
+        const int edits = 1 + static_cast<int>(pick(4));
+        for (int e = 0; e < edits; ++e) {
+            switch (pick(5)) {
+            case 0: file[pick(file.size())] ^= static_cast<char>(1u << pick(8)); break;
+            case 1: file[pick(file.size())] = static_cast<char>(pick(2) ? 0xff : 0x7f); break;
+            case 2: file[pick(file.size())] = static_cast<char>(random()); break;
+            case 3: file.resize(pick(file.size()) + 1); break;
+            default:
+                for (size_t n = 1 + pick(300); n > 0; --n) file.insert(file.begin() + pick(file.size() + 1), static_cast<char>(random()));
+            }
+        }
+        if (pick(2) && file.size() >= 8) {
+            file.resize(file.size() - 4);
+            file += Le32(static_cast<uint32_t>(file.size()));
+        }
+        SCOPED_TRACE(::testing::Message() << "round " << round << " from " << g.name);
+        std::optional<WindowState> s = DecodeWindowState(file);
+        if (!s) {
+            ++rejected;
+            continue;
+        }
+        ++accepted;
+        EXPECT_LE(s->lastfolder.size(), file.size());
+        EXPECT_LE(s->basepath.size(), file.size() * 3 / 2);
+        EXPECT_TRUE(s->searchtype >= 0 && s->searchtype < kSearchTypeCount);
+        EXPECT_TRUE(s->lookuptype >= 0 && s->lookuptype < kLookupTypeCount);
+        EXPECT_EQ(DecodeWindowState(EncodeWindowState(*s)), s);
+    }
+    // Both ways out were taken many times.
+    EXPECT_GT(accepted, 100);
+    EXPECT_GT(rejected, 1000);
 }
 
 class WindowStateFileOnDisk : public ::testing::Test {
