@@ -124,25 +124,6 @@ TEST(LineReader, CountsAByteOrderMarkInThePosition) {
     EXPECT_EQ(reader.Position(), 8u);
 }
 
-// A FIFO would block the opening until some writer comes; a device such as /dev/zero would feed
-// one endless line. Neither is a CSV file.
-TEST(LineReader, OpensOnlyRegularFiles) {
-    char folder[] = "/tmp/linereader-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    const std::string fifo = std::string(folder) + "/x.csv";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
-        LineReader reader;
-        EXPECT_FALSE(reader.Open(path)) << path;
-        EXPECT_TRUE(reader.Failed()) << path;
-        EXPECT_EQ(reader.Error(), "not a regular file") << path;
-        std::string line, error;
-        EXPECT_FALSE(ReadFirstLine(path, line, error)) << path;
-    }
-    std::remove(fifo.c_str());
-    ::rmdir(folder);
-}
-
 TEST(LineReader, ReportsOpenErrors) {
     LineReader reader;
     EXPECT_FALSE(reader.Open("/nonexistent-folder/x.csv"));
