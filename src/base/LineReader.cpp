@@ -51,7 +51,6 @@ void LineReader::Close() {
     begin_ = scanned_ = end_ = 0;
     eof_ = false;
     atStart_ = false;
-
     position_ = bytesRead_ = 0;
     fileSize_ = -1;
 }
