@@ -32,6 +32,9 @@ void ParseLine(std::string_view line, std::map<std::string, std::string>& out) {
 
 std::map<std::string, std::string> ParseIni(std::string_view text) {
     std::map<std::string, std::string> out;
+    // Editors on other systems start a UTF-8 file with a byte-order mark; left in place it
+    // would hide the first line's key.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);

@@ -28,7 +28,7 @@ struct Settings {
 inline constexpr int kNoNumber = INT_MIN;
 
 // Key to value (trimmed) for every line of the KEY=value form. When a key appears twice the
-// last line counts.
+// last line counts. A UTF-8 byte-order mark at the start of the text is skipped.
 std::map<std::string, std::string> ParseIni(std::string_view text);
 
 // An integer value as described above. Digits beyond the range of a 32-bit integer saturate.

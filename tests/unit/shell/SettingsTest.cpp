@@ -55,6 +55,8 @@ TEST(Settings, FileLinesTable) {
         {"MAX FILES=1\n", &Settings::maxfiles, 20000},
         {"MAXFILES:1\n", &Settings::maxfiles, 20000},
         {"OTHER=1\nMAXFILES=\x01\x02 77\n", &Settings::maxfiles, 77},  // control codes skipped
+        {"\xEF\xBB\xBFMAXFILES=8\r\n", &Settings::maxfiles, 8},        // a byte-order mark first
+        {"MAXFILES=5\n\xEF\xBB\xBFMAXFILES=8\n", &Settings::maxfiles, 5},  // only at the start
     };
     for (const Case& c : cases) {
         Settings s = SettingsFromIni(c.text);
