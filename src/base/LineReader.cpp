@@ -51,6 +51,8 @@ void LineReader::Close() {
     begin_ = scanned_ = end_ = 0;
     eof_ = false;
     atStart_ = false;
+    crEnds_ = false;
+    skipLf_ = false;
     position_ = bytesRead_ = 0;
     fileSize_ = -1;
 }
@@ -105,24 +107,53 @@ void LineReader::SkipByteOrderMark() {
     }
 }
 
+// Files saved by old Mac software end their lines with a carriage return alone; read at line
+// feeds they would be one line, titles and data together, and nothing in them would ever be
+// found. Such a file holds no line feed where every other file has one by then.
+void LineReader::ChooseLineEnd() {
+    constexpr std::size_t kLook = std::size_t{1} << 16;
+    bool sawCr = false;
+    std::size_t seen = 0;  // bytes from begin_ looked at
+    for (;;) {
+        for (; begin_ + seen < end_ && seen < kLook; ++seen) {
+            const char c = buffer_[begin_ + seen];
+            if (c == '\n') return;
+            if (c == '\r') sawCr = true;
+        }
+        if (seen >= kLook || eof_ || !Refill()) break;
+    }
+    crEnds_ = sawCr && errno_ == 0;
+}
+
 bool LineReader::ReadLine(std::string_view& line) {
     if (fd_ < 0 || errno_ != 0) return false;
     if (atStart_) {
         SkipByteOrderMark();
+        if (errno_ == 0) ChooseLineEnd();
         if (errno_ != 0) return false;
     }
+    if (skipLf_) {  // a line feed right after a carriage return belongs to that line end
+        skipLf_ = false;
+        if (begin_ == end_ && !eof_ && !Refill() && errno_ != 0) return false;
+        if (begin_ < end_ && buffer_[begin_] == '\n') {
+            ++begin_;
+            ++position_;
+        }
+    }
+    const char eol = crEnds_ ? '\r' : '\n';
     for (;;) {
         const std::size_t from = begin_ + scanned_;
-        const void* lf = std::memchr(buffer_ + from, '\n', end_ - from);
+        const void* lf = std::memchr(buffer_ + from, eol, end_ - from);
         if (lf) {
             const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_);
             std::size_t len = stop - begin_;
-            if (len > 0 && buffer_[stop - 1] == '\r') --len;
+            if (!crEnds_ && len > 0 && buffer_[stop - 1] == '\r') --len;
             if (LineTooLong(len)) return false;
             line = std::string_view(buffer_ + begin_, len);
             position_ += stop + 1 - begin_;
             begin_ = stop + 1;
             scanned_ = 0;
+            skipLf_ = crEnds_;
             return true;
         }
         scanned_ = end_ - begin_;

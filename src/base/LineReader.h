@@ -8,7 +8,9 @@
 //   if (reader.Failed()) report(reader.Error());
 //
 // A line is the bytes up to a line feed, without it and without one carriage return right before
-// it; zero bytes stay in the line; a last line without a line feed is returned too (an empty file
+// it; in a file whose first 64 KiB hold carriage returns but no line feed, a line ends at a
+// carriage return instead (and a line feed right after one is part of that end). Zero bytes stay
+// in the line; a last line without a line feed is returned too (an empty file
 // has no lines). A UTF-8 byte order mark at the start of the file is not part of the first line
 // (spreadsheets put one before the titles, where it would stick to the first title). Lines may be
 // of any length. The view handed out points into the reader's block
@@ -57,6 +59,7 @@ public:
 private:
     bool Refill();
     void SkipByteOrderMark();
+    void ChooseLineEnd();
     bool LineTooLong(std::size_t length);
     void SetError(int err);
 
@@ -68,6 +71,8 @@ private:
     std::size_t end_ = 0;      // end of the bytes read into the buffer
     bool eof_ = false;
     bool atStart_ = false;  // nothing handed out yet: a byte order mark may still be there
+    bool crEnds_ = false;   // lines end at carriage returns (no line feed where one was due)
+    bool skipLf_ = false;   // the last line ended at a carriage return
     std::uint64_t position_ = 0;
     std::uint64_t bytesRead_ = 0;
     std::int64_t fileSize_ = -1;

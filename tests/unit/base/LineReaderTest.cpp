@@ -84,6 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"byte order mark only", "\xEF\xBB\xBF", {}},
         LinesCase{"byte order mark later kept", "a\n\xEF\xBB\xBF\n", {"a", "\xEF\xBB\xBF"}},
         LinesCase{"part of a mark kept", "\xEF\xBB", {"\xEF\xBB"}},
+        LinesCase{"carriage returns only", "a,b\rc,d\r\re\r", {"a,b", "c,d", "", "e"}},
+        LinesCase{"carriage returns, last line open", "\xEF\xBB\xBF" "a\rb", {"a", "b"}},
+        LinesCase{"a line feed early keeps line feeds", "a\rb\r\nc\n\r", {"a\rb", "c", "\r"}},
+        LinesCase{"a line feed after 64 KiB of carriage returns", std::string(70000, '\r') + "\n",
+                  std::vector<std::string>(70000, "")},
         LinesCase{"crlf across blocks", std::string(15, 'a') + "\r\n" + std::string(14, 'b') + "\r\n",
                   {std::string(15, 'a'), std::string(14, 'b')}}),
     [](const ::testing::TestParamInfo<LinesCase>& p) {

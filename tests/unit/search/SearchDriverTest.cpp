@@ -596,3 +596,12 @@ TEST_F(SearchFixture, AFileReplacedByAFifoOrADeviceIsReportedNotWaitedFor) {
     EXPECT_EQ(search.resultcount(), 1);
     EXPECT_EQ(GridRows().at(1).at(0), search.csvfiles().at(2));
 }
+
+TEST_F(SearchFixture, AFileWithCarriageReturnsForLineEndsIsSearchedLineByLine) {
+    const std::string path = dir.Write("mac.csv", "Name,Town\rSmith,York\rJones,Hull\r");
+    host.criteria = "hull";
+    search.RunSearch();
+    using Row = std::vector<std::string>;
+    EXPECT_EQ(GridRows(), (std::vector<Row>{{"Source", "Row", "Name", "Town"}, {path, "2", "Jones", "Hull"}}));
+    EXPECT_EQ(search.recordssearched(), 2);
+}
