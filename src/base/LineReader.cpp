@@ -36,6 +36,7 @@ bool LineReader::Open(const std::string& path) {
     }
     struct stat st {};
     fileSize_ = ::fstat(fd_, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+    atStart_ = true;
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     if (!buffer_) {
         buffer_ = static_cast<char*>(std::malloc(capacity_));
@@ -49,6 +50,7 @@ void LineReader::Close() {
     fd_ = -1;
     begin_ = scanned_ = end_ = 0;
     eof_ = false;
+    atStart_ = false;
     position_ = bytesRead_ = 0;
     fileSize_ = -1;
 }
@@ -93,8 +95,22 @@ bool LineReader::LineTooLong(std::size_t length) {
     return true;
 }
 
+void LineReader::SkipByteOrderMark() {
+    atStart_ = false;
+    while (end_ - begin_ < 3 && !eof_ && Refill()) {
+    }
+    if (end_ - begin_ >= 3 && std::memcmp(buffer_ + begin_, "\xEF\xBB\xBF", 3) == 0) {
+        begin_ += 3;
+        position_ += 3;
+    }
+}
+
 bool LineReader::ReadLine(std::string_view& line) {
     if (fd_ < 0 || errno_ != 0) return false;
+    if (atStart_) {
+        SkipByteOrderMark();
+        if (errno_ != 0) return false;
+    }
     for (;;) {
         const std::size_t from = begin_ + scanned_;
         const void* lf = std::memchr(buffer_ + from, '\n', end_ - from);

@@ -9,7 +9,9 @@
 //
 // A line is the bytes up to a line feed, without it and without one carriage return right before
 // it; zero bytes stay in the line; a last line without a line feed is returned too (an empty file
-// has no lines). Lines may be of any length. The view handed out points into the reader's block
+// has no lines). A UTF-8 byte order mark at the start of the file is not part of the first line
+// (spreadsheets put one before the titles, where it would stick to the first title). Lines may be
+// of any length. The view handed out points into the reader's block
 // and stays valid until the next ReadLine/Open/Close; nothing is allocated per line.
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +56,7 @@ public:
 
 private:
     bool Refill();
+    void SkipByteOrderMark();
     bool LineTooLong(std::size_t length);
     void SetError(int err);
 
@@ -64,6 +67,7 @@ private:
     std::size_t scanned_ = 0;  // bytes from begin_ on already known to hold no line feed
     std::size_t end_ = 0;      // end of the bytes read into the buffer
     bool eof_ = false;
+    bool atStart_ = false;  // nothing handed out yet: a byte order mark may still be there
     std::uint64_t position_ = 0;
     std::uint64_t bytesRead_ = 0;
     std::int64_t fileSize_ = -1;

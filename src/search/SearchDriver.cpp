@@ -129,7 +129,9 @@ void SearchDriver::RunFiles() {
         host_.SetLabel(Control::prgress_label, "Searching:" + std::string(FileTitle(currentfile_)));
         host_.SetProgress(Control::prgress, 0, 0);
 
-        if (!reader.Open(ToForwardSlashes(currentfile_))) {
+        // The scan already turned the folder's backslashes into "/"; one left in a path is part
+        // of a file's name (a legal character here), and turning it would open another file.
+        if (!reader.Open(currentfile_)) {
             host_.Messages().Warning("Unable to open [* " + QtfEscape(currentfile_));
             continue;
         }

@@ -80,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"zero bytes kept", std::string("a\0b\n\0\n", 6), {std::string("a\0b", 3), std::string("\0", 1)}},
         LinesCase{"long line", std::string(100000, 'x') + "\nshort\n" + std::string(70000, 'y'),
                   {std::string(100000, 'x'), "short", std::string(70000, 'y')}},
+        LinesCase{"byte order mark", "\xEF\xBB\xBFName\nx\n", {"Name", "x"}},
+        LinesCase{"byte order mark only", "\xEF\xBB\xBF", {}},
+        LinesCase{"byte order mark later kept", "a\n\xEF\xBB\xBF\n", {"a", "\xEF\xBB\xBF"}},
+        LinesCase{"part of a mark kept", "\xEF\xBB", {"\xEF\xBB"}},
         LinesCase{"crlf across blocks", std::string(15, 'a') + "\r\n" + std::string(14, 'b') + "\r\n",
                   {std::string(15, 'a'), std::string(14, 'b')}}),
     [](const ::testing::TestParamInfo<LinesCase>& p) {
@@ -106,6 +110,18 @@ TEST(LineReader, TracksPositionAndSize) {
     EXPECT_FALSE(reader.ReadLine(line));
     EXPECT_FALSE(reader.ReadLine(line));
     EXPECT_FALSE(reader.Failed());
+}
+
+TEST(LineReader, CountsAByteOrderMarkInThePosition) {
+    TempFile f("\xEF\xBB\xBF" "ab\ncd");
+    LineReader reader(16);
+    ASSERT_TRUE(reader.Open(f.path()));
+    std::string_view line;
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(line, "ab");
+    EXPECT_EQ(reader.Position(), 6u);
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(reader.Position(), 8u);
 }
 
 TEST(LineReader, ReportsOpenErrors) {

@@ -148,7 +148,7 @@ TEST_F(IndexBuildTest, TitleAndRowCountCases) {
         // Fields are stored as the split gives them: invalid UTF-8 stays, a zero byte goes.
         {"bytes", std::string("a,b\n\xff\xfe,x\0y\n", 11), {"vtl_a", "vtl_b"}, "|frow|vtl_a|vtl_b|",
          {{"1", "\xff\xfe", "xy"}}, {}},
-        {"bom", "\xef\xbb\xbfId,v\n1,2\n", {"vtl_\xef\xbb\xbfid", "vtl_v"}, "|frow|vtl_\xef\xbb\xbfId|vtl_v|",
+        {"bom", "\xef\xbb\xbfId,v\n1,2\n", {"vtl_id", "vtl_v"}, "|frow|vtl_Id|vtl_v|",
          {{"1", "1", "2"}}, {}},
     };
     std::map<std::string, std::string> paths;

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "csv/SplitCsv.h"
 #include "search/CriteriaText.h"
@@ -532,4 +539,60 @@ TEST_F(SearchFixture, MetaphoneAndRegexReadTheLinesEvenUnderTheIndexSearchType) 
         EXPECT_EQ(h.statuses.back().rfind(lookup == kSoundex ? "Searched 0 records" : "Searched 1 records", 0), 0u)
             << h.statuses.back();
     }
+}
+
+TEST_F(SearchFixture, AFileNamedWithABackslashIsSearchedUnderItsOwnName) {
+    const std::string path = dir.Write("a\\b.csv", "Name\nsmith\n");
+    host.criteria = "smith";
+    search.RunSearch();
+    EXPECT_TRUE(host.messages.warnings.empty()) << host.messages.warnings.at(0);
+    using Row = std::vector<std::string>;
+    EXPECT_EQ(GridRows(), (std::vector<Row>{{"Source", "Row", "Name"}, {path, "1", "smith"}}));
+}
+
+TEST_F(SearchFixture, ATitleAfterAByteOrderMarkIsFoundByItsName) {
+    const std::string path = dir.Write("a.csv", "\xEF\xBB\xBF\"Name\",Town\nSmith,Hull\nHull,York\n");
+    host.criteria = "name==hull";
+    search.RunSearch();
+    using Row = std::vector<std::string>;
+    EXPECT_EQ(GridRows(), (std::vector<Row>{{"Source", "Row", "Name", "Town"}, {path, "2", "Hull", "York"}}));
+}
+
+// Between the scan and the reading, a listed file can become something that never ends (a FIFO
+// without a writer, a link to a device): it is reported like a file that cannot be opened, and
+// the search neither waits nor reads without end.
+TEST_F(SearchFixture, AFileReplacedByAFifoOrADeviceIsReportedNotWaitedFor) {
+    dir.Write("one/fifo.csv", "t\nx\n");
+    dir.Write("two/zero.csv", "t\nx\n");
+    dir.Write("three/last.csv", "t\nx\n");
+    host.criteria = "x";
+    host.onEvents = [&](int n) {
+        if (n != 1) return;
+        std::filesystem::remove(search.csvfiles().at(0));
+        ASSERT_EQ(::mkfifo(search.csvfiles().at(0).c_str(), 0600), 0);
+        std::filesystem::remove(search.csvfiles().at(1));
+        std::filesystem::create_symlink("/dev/zero", search.csvfiles().at(1));
+    };
+    // Should the search wait for a writer, this one comes after a while and lets it go on, so
+    // the test fails instead of hanging.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (!done) {
+            const std::string fifo = search.csvfiles().at(0);
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    search.RunSearch();
+    done = true;
+    writer.join();
+    ASSERT_EQ(host.messages.warnings.size(), 2u);
+    EXPECT_EQ(host.messages.warnings[0].rfind("Unable to open [* ", 0), 0u);
+    EXPECT_EQ(host.messages.warnings[1].rfind("Unable to open [* ", 0), 0u);
+    EXPECT_EQ(search.resultcount(), 1);
+    EXPECT_EQ(GridRows().at(1).at(0), search.csvfiles().at(2));
 }
