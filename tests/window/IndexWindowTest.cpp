@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "WindowFixture.h"
+#include "base/ui/WxText.h"
 
 using namespace vantrel;
 using namespace vantrel::testing;
@@ -156,5 +157,25 @@ TEST_F(WindowTest, NothingStartsWhileAnotherOperationRuns) {
     }
     w.BuildIndex();
     EXPECT_EQ(QueryOne(w.dbfile, "SELECT count(*) FROM filelist"), "1");
+    CloseWindow();
+}
+
+// Folder names with quotes, a Latin-1 byte, a TAB or a line feed reach the build byte for byte
+// through the folder field.
+TEST_F(WindowTest, OddFolderNamesAreIndexedAsChosen) {
+    const std::string names[] = {"it's \"q\"", "caf\xe9", "tab\there", "two\nlines"};
+    vantrel3& w = OpenWindow();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        WriteFile(name + "/f.csv", "a,b\n1,2\n");
+        const std::string folder = PathOf(name);
+        dialogs.folders.push_back(folder);
+        messages.answers.push_back(true);
+        PressButton(w.choosepathbutton);
+        Pump(20);
+        EXPECT_EQ(FromWx(w.basepathedit->GetValue()), folder);
+        EXPECT_EQ(w.indexedrecords, 1);
+        EXPECT_EQ(QueryOne(w.dbfile, "SELECT count(*) FROM filelist"), "1");
+    }
     CloseWindow();
 }
