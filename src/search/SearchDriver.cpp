@@ -114,6 +114,7 @@ void SearchDriver::RunSearch() {
 void SearchDriver::RunFiles() {
     const std::size_t n = scan_.csvfiles.size();
     LineReader reader;
+    reader.SetMaxLineLength(settings_.maxline > 0 ? settings_.maxline : kMaxFirstLine);
     // The list is re-checked on every turn: nothing may shorten it while the search runs, but
     // a shorter list must end the loop, not be read past.
     for (std::size_t i = 0; i < n && i < scan_.csvfiles.size(); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the search needs of the window beyond the common host: the inputs it reads (folder,
 // criteria, the three lists, the settings) and the result grid it fills.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ struct SearchSettings {
     int customseparator = 0;
     int codelength = 9;
     int spacereplace = 0;
+    // The longest line a search reads; 0 for kMaxFirstLine (base/LineReader.h), the longest the
+    // index takes. A file with a longer line (gigabytes of zero bytes without a line feed, say)
+    // keeps the hits before it and gets a warning, instead of a block the size of the file.
+    std::size_t maxline = 0;
 };
 
 // Search types: the positions of the entries of the search-type list.

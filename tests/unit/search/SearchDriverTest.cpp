@@ -605,3 +605,21 @@ TEST_F(SearchFixture, AFileWithCarriageReturnsForLineEndsIsSearchedLineByLine) {
     EXPECT_EQ(GridRows(), (std::vector<Row>{{"Source", "Row", "Name", "Town"}, {path, "2", "Jones", "Hull"}}));
     EXPECT_EQ(search.recordssearched(), 2);
 }
+
+// A file that is one endless line (zero bytes without a line feed) would need a block of its own
+// size: the line is refused with a warning, the hits before it stay, the next file is searched.
+TEST_F(SearchFixture, ALineLongerThanTheLimitIsReportedAndTheSearchGoesOn) {
+    const std::string junk = dir.Write("one/junk.csv", "Name\nsmith\n" + std::string(5000, '\0') + "\nsmith\n");
+    const std::string next = dir.Write("two/next.csv", "Name\nsmith\n");
+    host.settings.maxline = 1000;
+    host.criteria = "smith";
+    search.RunSearch();
+    ASSERT_EQ(host.messages.warnings.size(), 1u);
+    EXPECT_EQ(host.messages.warnings[0].rfind("Unable to read [* ", 0), 0u) << host.messages.warnings[0];
+    EXPECT_NE(host.messages.warnings[0].find("1000 bytes"), std::string::npos) << host.messages.warnings[0];
+    std::vector<std::string> sources;
+    for (const auto& row : GridRows())
+        if (row.at(0) != "Source") sources.push_back(row.at(0) + ":" + row.at(1));
+    std::sort(sources.begin(), sources.end());
+    EXPECT_EQ(sources, (std::vector<std::string>{junk + ":1", next + ":1"}));
+}
