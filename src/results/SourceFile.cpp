@@ -39,11 +39,18 @@ bool DesktopFileLauncher::Open(const std::string& path, std::string& error) {
 
 std::optional<std::string> SourceFileOfRow(const ResultGridModel& model, std::optional<std::size_t> row) {
     if (!row || *row >= model.RowCount() || model.IsTitleRow(*row)) return std::nullopt;
-    const std::string_view cell = TrimView(model.Cell(*row, 0));
-    if (cell.empty() || cell.find('\0') != std::string_view::npos) return std::nullopt;
-    std::string path = ToForwardSlashes(cell);
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    const std::string_view shown = model.Cell(*row, 0);
+    if (shown.empty() || shown.find('\0') != std::string_view::npos) return std::nullopt;
+    auto isFile = [](const std::string& path) {
+        struct stat info {};
+        return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    };
+    // The search puts the path there exactly as it read the file; a backslash or blank at an end
+    // in it is part of a name, and turning or trimming it would name another file.
+    std::string path(shown);
+    if (isFile(path)) return path;
+    path = ToForwardSlashes(TrimView(shown));
+    if (path.empty() || !isFile(path)) return std::nullopt;
     return path;
 }
 

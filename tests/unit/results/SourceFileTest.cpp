@@ -37,11 +37,14 @@ TEST_F(SourceFileTest, OnlyHitRowsNamingRegularFilesOpen) {
     m.AddRow(std::vector<std::string>{dir_, "4"}, RowKind::Hit);
     m.AddRow(std::vector<std::string>{dir_ + "/gone.csv", "5"}, RowKind::Hit);
     m.AddRow(std::vector<std::string>{file_, "6"}, RowKind::Title);  // a title row never opens
+    // Names may hold backslashes and end in blanks; the path as the search wrote it wins.
+    const std::string odd = temp.Write("a\\b.csv ", "a\n");
+    m.AddRow(std::vector<std::string>{odd, "8"}, RowKind::Hit);
 
     struct Case { std::optional<std::size_t> row; std::optional<std::string> path; };
     const Case cases[] = {
         {std::nullopt, std::nullopt}, {0, std::nullopt}, {1, file_}, {2, file_}, {3, file_},
-        {4, std::nullopt}, {5, std::nullopt}, {6, std::nullopt}, {7, std::nullopt},
+        {4, std::nullopt}, {5, std::nullopt}, {6, std::nullopt}, {7, odd}, {8, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SourceFileOfRow(m, c.row), c.path) << (c.row ? std::to_string(*c.row) : "none");
