@@ -24,6 +24,7 @@
 #include "search/CriteriaText.h"
 #include "search/SearchDriver.h"
 #include "search/SearchHost.h"
+#include "results/ResultGridModel.h"
 
 using namespace vantrel;
 
@@ -36,6 +37,7 @@ public:
     std::string folder, criteria;
     int lookup = 0, match = 0;
     bool print = false;
+    ResultGridModel* grid = nullptr;
     std::size_t gridLines = 0;
 
     SearchSettings Settings() override { return settings; }
@@ -51,6 +53,7 @@ public:
     void ResumeGridUpdates() override {}
     void AddResultLines(const std::vector<std::string>& lines) override {
         gridLines += lines.size();
+        if (grid) grid->AddResultLines(lines, false);
         if (print)
             for (const std::string& l : lines) {
                 std::fwrite(l.data(), 1, l.size(), stdout);
@@ -164,6 +167,8 @@ int main(int argc, char** argv) {
     int lookup = kContains;
     int match = 0;
     bool print = false;
+    bool fillGrid = false;
+    int maxresults = 320000;
     bool quick = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -179,6 +184,8 @@ int main(int argc, char** argv) {
         else if (a == "--lookup") lookup = std::atoi(next().c_str());
         else if (a == "--match") match = std::atoi(next().c_str());
         else if (a == "--print") print = true;
+        else if (a == "--grid") fillGrid = true;
+        else if (a == "--maxresults") maxresults = std::atoi(next().c_str());
         else if (a == "--quick") quick = true;
         else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
@@ -200,7 +207,21 @@ int main(int argc, char** argv) {
     NullHost host;
     host.folder = folder;
     host.match = match;
-    host.settings.maxresults = 320000;
+    host.settings.maxresults = maxresults;
+
+    if (fillGrid) {
+        ResultGridModel model;
+        host.grid = &model;
+        host.lookup = lookup;
+        host.criteria = criteria.empty() ? "smith" : criteria;
+        const Outcome o = RunSearch(host);
+        model.FinishSearch();
+        std::printf("%s\n%.3f s, %lld records, %lld results; grid %zu rows, %zu columns, %.1f MB\n",
+                    host.status.c_str(), o.seconds, static_cast<long long>(o.records),
+                    static_cast<long long>(o.results), model.RowCount(), model.ColumnCount(),
+                    model.MemoryUsed() / 1e6);
+        return 0;
+    }
 
     if (print) {
         host.print = true;
