@@ -11,6 +11,7 @@
 #include "../common/ScopedCharset.h"
 #include "WindowFixture.h"
 #include "results/ClipboardText.h"
+#include "results/ShownCellText.h"
 #include "results/SourceFile.h"
 #include "results/ui/ResultGrid.h"
 #include "shell/Layout.h"
@@ -207,6 +208,29 @@ TEST_F(ResultGridWindowTest, RightClickCopiesTheClickedRowAndAll) {
     RightClickAndChoose(g, 3, "Copy Current Row (with titles)");
     EXPECT_EQ(ReadClipboard(), "kept");
     EXPECT_EQ(messages.log.size(), 1u);
+}
+
+// A hit on a line of megabytes: the grid draws its start (laying out all of it took many seconds
+// at every repaint), while a copy takes the whole cell.
+TEST_F(ResultGridWindowTest, ACellOfMegabytesShowsItsStartAndCopiesWhole) {
+    vantrel3& w = OpenWindow();
+    std::string big(4u << 20, 'x');
+    big.replace(0, 5, "Start");
+    big.replace(big.size() - 3, 3, "end");
+    w.grid->BeginBatch();
+    w.grid->AddResultLines({R"("Source","Row","Name")", "\"/d/a.csv\",\"1\",\"" + big + "\""}, false);
+    w.grid->FinishSearch();
+    w.grid->EndBatch();
+    Pump(50);
+    // (Texts of megabytes are compared as truth values: a failure would print them.)
+    const std::string shown = Text(w.grid->GetCellValue(1, 2));
+    EXPECT_EQ(shown.size(), kShownCellBytes + 3);
+    EXPECT_TRUE(shown == big.substr(0, kShownCellBytes) + "\xE2\x80\xA6");
+    EXPECT_EQ(Text(w.grid->GetCellValue(1, 1)), "1");
+    w.CopyAllRows();
+    const std::string empties = R"(,"","","","","","")";
+    EXPECT_TRUE(ReadClipboard() == R"("Source","Row","Name")" + empties + "\r\n" + R"("/d/a.csv","1",")" + big +
+                                       "\"" + empties);
 }
 
 TEST_F(ResultGridWindowTest, CopiesOfAnEmptyGridPutAnEmptyText) {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "base/ui/WxText.h"
+#include "results/ShownCellText.h"
 
 namespace vantrel {
 
@@ -35,7 +36,12 @@ bool ResultGridTable::IsEmptyCell(int row, int col) { return !Inside(row, col) |
 
 wxString ResultGridTable::GetValue(int row, int col) {
     if (!Inside(row, col)) return wxString();
-    return ToWx(model_.Cell(row, col));
+    const std::string_view cell = model_.Cell(row, col);
+    const std::string_view shown = ShownCellPart(cell);
+    if (shown.size() == cell.size()) return ToWx(cell);
+    std::string cut(shown);
+    cut += kCellEllipsis;
+    return ToWx(cut);
 }
 
 wxString ResultGridTable::GetColLabelValue(int col) {
