@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
         fs::remove(host.dbfile, ec);
         FolderScan scan;
         SeparatorCounts counts;
-        int separator = 0, processed = 0;
+        int separator = 0;
+        int64_t processed = 0;
         int64_t records = 0;
         bool changed = true;
         IndexBuildFields fields{scan, counts, separator, processed, records, changed};

@@ -63,7 +63,7 @@ struct IndexBuildFields {
     FolderScan& scan;  // `csvfiles` and the scan counters
     SeparatorCounts& separatorcounts;
     int& separatorchar;
-    int& rowsprocessed;
+    int64_t& rowsprocessed;  // 64-bit: one build can pass 2^31 rows
     int64_t& indexedrecords;
     bool& folderchanged;
 };

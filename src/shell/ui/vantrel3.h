@@ -100,7 +100,7 @@ public:
     std::FILE* splitout = nullptr;  // the split tool's open part file; closed by the destructor
     int reminders = 1;
     int recordssearched = 0;
-    int rowsprocessed = 0;
+    int64_t rowsprocessed = 0;
     int maxdepth = 20;
     int depthfound = 0;
     std::string cfgdir;

@@ -45,7 +45,8 @@ protected:
         prepare(h);
         FolderScan s;
         SeparatorCounts counts;
-        int separator = 0, rows = 0;
+        int separator = 0;
+        int64_t rows = 0;
         int64_t records = 0;
         bool changed = true;
         IndexBuildFields fields{s, counts, separator, rows, records, changed};

@@ -183,7 +183,7 @@ protected:
     FolderScan scan;
     SeparatorCounts separatorcounts;
     int separatorchar = 0;
-    int rowsprocessed = 0;
+    int64_t rowsprocessed = 0;
     int64_t indexedrecords = 0;
     bool folderchanged = true;
 };
