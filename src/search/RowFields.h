@@ -39,7 +39,9 @@ private:
     std::string_view row_;
     std::size_t pos_ = 0;
     bool done_ = true;
-    int separator_ = -1;
+    // Any int is a separator someone may pass, so none can stand for "table not built yet".
+    bool built_ = false;
+    int separator_ = 0;
     std::array<bool, 256> special_{};
     std::vector<std::string_view> fields_;
     std::string rebuilt_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "csv/SplitCsv.h"
@@ -114,6 +115,17 @@ TEST(SplitCsv, SeparatorTableFollowsTheSeparatorBetweenCalls) {
     EXPECT_EQ(SplitCsv("a;b,c", ','), (std::vector<std::string>{"a;b", "c"}));
     EXPECT_EQ(SplitCsv("a;b,c", 300), (std::vector<std::string>{"a;b,c"}));
     EXPECT_EQ(SplitCsv("a;b,c", ';'), (std::vector<std::string>{"a", "b,c"}));
+}
+
+// The table of special bytes is kept per thread; a thread's first call with a separator that
+// matches no byte must still build it (a code once doubled as the mark of a table not built).
+TEST(SplitCsv, FirstCallOfAThreadWithASeparatorThatMatchesNothing) {
+    const std::string line("\"a\"\"b\"\n\0c", 9);
+    for (int separator : {-1000, -1, 200}) {
+        std::vector<std::string> fields;
+        std::thread([&] { fields = SplitCsv(line, separator); }).join();
+        EXPECT_EQ(fields, (std::vector<std::string>{"a\"b", "c"})) << separator;
+    }
 }
 
 }  // namespace

@@ -35,6 +35,17 @@ TEST(RowFields, GivesWhatSplitCsvGives) {
     }
 }
 
+// A first Reset with a separator that matches no byte still builds the table of quotes, line
+// feeds and zero bytes (a code once doubled as the mark of a table not built).
+TEST(RowFields, FirstResetWithASeparatorThatMatchesNothing) {
+    const std::string line("\"a\"\"b\"\n\0c", 9);
+    for (int separator : {-1, -1000, 200}) {
+        RowFields fresh;
+        fresh.Reset(line, separator);
+        EXPECT_EQ(All(fresh), (std::vector<std::string>{"a\"b", "c"})) << separator;
+    }
+}
+
 TEST(RowFields, SplitsOnlyAsFarAsAsked) {
     RowFields f;
     const std::string line = "a,\"b,c\",\"\"\"d\"\"\",e";
