@@ -63,7 +63,7 @@ run_one() {
         echo "FAIL $t: kept the failing input as tests/fuzz/regressions/$t/${a##*/}"
       done
       [ $found -eq 1 ] || echo "FAIL $t: the fuzzer stopped without an input to keep (log: $log)"
-      grep -E "^($t: |==.*ERROR|SUMMARY|.*runtime error|    #[0-9] )" "$log" | head -20
+      grep -E "^($t: |==.*ERROR|SUMMARY|.*runtime error|    #[0-9] |Base64: )" "$log" | head -24
       return 1
     fi
   fi

@@ -8,6 +8,7 @@ PKGS=(
   libgtest-dev googletest
   xvfb xauth xdotool imagemagick fonts-dejavu-core
   xdg-utils
+  clang libclang-rt-14-dev llvm
 )
 missing=()
 for p in "${PKGS[@]}"; do
