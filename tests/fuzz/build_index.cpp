@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,8 +19,10 @@
 
 #include "base/Qtf.h"
 #include "index/BuildIndex.h"
+#include "FuzzCheck.h"
 
 using namespace vantrel;
+using vantrel::fuzzing::Check;
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,13 +30,6 @@ namespace {
 constexpr int kSeparators[] = {0, ',', ';', '|', '\t', 200};
 constexpr std::size_t kLineLimits[] = {0, 64, 4096};
 const char* const kNames[] = {"f0.csv", "sub folder/it's \"1\".CSV", "\xC3\xA9t\xC3\xA9/f;2.csv", "a/b/c/.csv"};
-
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "build_index: %s\n", what);
-        std::abort();
-    }
-}
 
 class Messages : public MessageSink {
 public:

@@ -6,8 +6,6 @@
 // file, whose first line is its header).
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,17 +16,12 @@
 #include "results/ClipboardText.h"
 #include "results/ResultGridModel.h"
 #include "results/ShownCellText.h"
+#include "FuzzCheck.h"
 
 using namespace vantrel;
+using vantrel::fuzzing::Check;
 
 namespace {
-
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "grid_copies: %s\n", what);
-        std::abort();
-    }
-}
 
 // Reads text made of rows joined by CR LF, each of cells joined by ",", each cell between quotes
 // with inner quotes doubled; nullopt when the text is not exactly that.

@@ -11,27 +11,21 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/LineReader.h"
+#include "FuzzCheck.h"
 
 using namespace vantrel;
+using vantrel::fuzzing::Check;
 
 namespace {
 
 constexpr std::size_t kBlocks[] = {16, 17, 31, 64, 4096, LineReader::kDefaultBlockSize};
 constexpr std::size_t kLimits[] = {SIZE_MAX, 0, 1, 5, 16, 100};
-
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "line_reader: %s\n", what);
-        std::abort();
-    }
-}
 
 // Inputs are far shorter than the 64 KiB the reader looks at to choose the line end, so the
 // choice is made on the whole file.

@@ -4,28 +4,21 @@
 // Input: one byte choosing the code length, then the value, a line feed, and the text.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "base/Trim.h"
 #include "search/Metaphone.h"
 #include "search/Soundex.h"
+#include "FuzzCheck.h"
 
 using namespace vantrel;
+using vantrel::fuzzing::Check;
 
 namespace {
 
 // Up to the padding limit, where the literal comparison of padded codes still holds.
 constexpr int kCodeLengths[] = {9, 4, 1, 2, 0, -1, 30, kSoundexPaddingLimit};
-
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "phonetic: %s\n", what);
-        std::abort();
-    }
-}
 
 }  // namespace
 

@@ -15,17 +15,12 @@
 
 #include "base/Qtf.h"
 #include "base/QtfEscape.h"
+#include "FuzzCheck.h"
 
 using namespace vantrel;
+using vantrel::fuzzing::Check;
 
 namespace {
-
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "qtf: %s\n", what);
-        std::abort();
-    }
-}
 
 void CollectText(GMarkupParseContext*, const gchar* text, gsize length, gpointer out, GError**) {
     static_cast<std::string*>(out)->append(text, length);
@@ -40,7 +35,7 @@ bool MarkupText(const std::string& markup, std::string& text) {
     GError* error = nullptr;
     const bool ok = g_markup_parse_context_parse(context, whole.data(), static_cast<gssize>(whole.size()), &error) &&
                     g_markup_parse_context_end_parse(context, &error);
-    if (error) std::fprintf(stderr, "qtf: GMarkup: %s\n", error->message);
+    if (error) std::fprintf(stderr, "detail: GMarkup: %s\n", error->message);
     g_clear_error(&error);
     g_markup_parse_context_free(context);
     return ok;

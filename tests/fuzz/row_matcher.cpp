@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +13,10 @@
 #include "common/ReferenceMatcher.h"
 #include "search/CriteriaText.h"
 #include "search/RowMatcher.h"
+#include "FuzzCheck.h"
 
 using namespace vantrel;
+using vantrel::fuzzing::Check;
 namespace reference = vantrel::testing::reference;
 
 namespace {
@@ -55,17 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     matcher.SetCriteria(lookup, criteria, codelength, spacereplace);
     matcher.SetMatchType(match);
     matcher.SetFile(lines[1], separator);
-    const reference::Settings settings{lookup == kSqlite ? reference::kContains : lookup, match,
-                                       separator,
+    const reference::Settings settings{lookup == kSqlite ? reference::kContains : lookup, match, separator,
                                        codelength, spacereplace};
     for (std::size_t r = 2; r < lines.size(); ++r) {
         const std::string row(lines[r]);
         const bool expected = reference::Matches(settings, criteria, std::string(lines[1]), row);
-        if (matcher.Matches(row) != expected) {
-            std::fprintf(stderr, "row_matcher: row %zu: the matcher says %d, the literal rules %d\n", r,
-                         !expected, expected);
-            std::abort();
-        }
+        const bool got = matcher.Matches(row);
+        if (got != expected) std::fprintf(stderr, "detail: row %zu: the matcher says %d, the literal rules %d\n", r, got, expected);
+        Check(got == expected, "the matcher and the literal rules differ");
     }
     return 0;
 }

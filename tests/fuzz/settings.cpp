@@ -4,25 +4,19 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/Trim.h"
 #include "shell/Settings.h"
+#include "FuzzCheck.h"
 
 using namespace vantrel;
+using vantrel::fuzzing::Check;
 
 namespace {
-
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "settings: %s\n", what);
-        std::abort();
-    }
-}
 
 int LiteralInt(std::string_view v) {
     std::size_t i = 0;
@@ -40,12 +34,11 @@ int LiteralInt(std::string_view v) {
     return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
 }
 
-// The value of the last line "KEY=..." (blanks around the key allowed), trimmed; kNone when
+// The value of the last line "KEY=..." (blanks around the key allowed), trimmed; nullopt when
 // no line sets the key.
-const char* const kNone = "<none>";
-std::string LastValue(std::string_view text, std::string_view key) {
+std::optional<std::string> LastValue(std::string_view text, std::string_view key) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    std::string found = kNone;
+    std::optional<std::string> found;
     for (;;) {
         const std::size_t lf = text.find('\n');
         std::string_view line = text.substr(0, lf);
@@ -70,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Settings defaults;
     const Settings s = SettingsFromIni(text, defaults);
     auto expect = [&](std::string_view key, int def) {
-        const std::string v = LastValue(text, key);
-        return v == kNone ? def : LiteralInt(v);
+        const std::optional<std::string> v = LastValue(text, key);
+        return v ? LiteralInt(*v) : def;
     };
     Check(s.maxdepth == expect("MAXDEPTH", defaults.maxdepth), "MAXDEPTH");
     Check(s.maxfiles == expect("MAXFILES", defaults.maxfiles), "MAXFILES");

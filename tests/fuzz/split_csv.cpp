@@ -5,8 +5,6 @@
 // Input: one byte choosing the separator, then the line.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +15,10 @@
 #include "csv/SanitizeTitle.h"
 #include "csv/SplitCsv.h"
 #include "search/RowFields.h"
+#include "FuzzCheck.h"
 
 using namespace vantrel;
+using vantrel::fuzzing::Check;
 using vantrel::testing::ReferenceSplit;
 
 namespace {
@@ -26,13 +26,6 @@ namespace {
 // The usual separators, the troublesome ones (quote, line feed, zero, a letter) and codes that
 // match no byte.
 constexpr int kSeparators[] = {',', ';', '\t', '|', 0, '"', '\n', 'a', -1, 200, -1000, ' '};
-
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "split_csv: %s\n", what);
-        std::abort();
-    }
-}
 
 }  // namespace
 

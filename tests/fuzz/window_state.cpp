@@ -5,25 +5,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/Utf16.h"
 #include "shell/WindowState.h"
+#include "FuzzCheck.h"
 
 using namespace vantrel;
+using vantrel::fuzzing::Check;
 
 namespace {
-
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "window_state: %s\n", what);
-        std::abort();
-    }
-}
 
 WindowRect Rect(FuzzedDataProvider& in) {
     WindowRect r;
