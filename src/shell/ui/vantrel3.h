@@ -148,6 +148,7 @@ public:
     void GridMenu(wxMenu& bar);
     void SelectColumnReference();
     void CriteriaMenu(wxMenu& bar);
+    void PasteColumnTitle();
     void MainMenu(wxMenuBar& bar);
     void RunSearch();
     void CancelSearch();
