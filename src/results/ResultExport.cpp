@@ -26,7 +26,7 @@ bool MakeFolder(const std::string& path, std::string& error) {
 }
 
 std::string CharsetError(std::size_t row, const SystemCharsetEncoder& encoder) {
-    return "row " + std::to_string(row + 1) + " of the grid holds characters that the system character set " +
+    return "Row " + std::to_string(row + 1) + " of the grid holds characters that the system character set " +
            encoder.Name() + " cannot hold";
 }
 
@@ -183,11 +183,12 @@ std::string ForceCsvExtension(std::string_view path) {
 }
 
 FileExport ExportToFile(const ResultGridModel& grid, const std::string& path, bool usesystemcharset,
-                        const ExportProgress& progress) {
+                        const ExportProgress& progress, const std::function<void()>& opened) {
     std::optional<SystemCharsetEncoder> encoder;
     if (usesystemcharset) encoder.emplace();
     LineWriter out(path, encoder ? &*encoder : nullptr);
     if (!out.Open()) return {FileExport::Outcome::OpenFailed, out.error()};
+    if (opened) opened();
 
     // The column letters are ASCII: the same bytes in every character set.
     std::string header;

@@ -84,7 +84,8 @@ struct FileExport {
     std::string error;  // why, for the user
 };
 
+// `opened` runs once the file could be opened, before anything is written.
 FileExport ExportToFile(const ResultGridModel& grid, const std::string& path, bool usesystemcharset,
-                        const ExportProgress& progress = {});
+                        const ExportProgress& progress = {}, const std::function<void()>& opened = {});
 
 }  // namespace vantrel

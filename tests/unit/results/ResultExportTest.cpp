@@ -291,7 +291,7 @@ TEST(ExportToFolder, SystemCharset) {
         EXPECT_EQ(Slurp(e.files[0].path), "\"Source\",\"Row\",\"Caf\xE9\"\r\n\"/d/a.csv\",\"1\",\"cr\xE8me \xDF\"\r\n");
         // The euro sign has no place in Latin-1: the file is not written (the earlier one stays).
         EXPECT_FALSE(e.files[1].written);
-        EXPECT_EQ(e.files[1].error, "row 4 of the grid holds characters that the system character set ISO-8859-1 cannot hold");
+        EXPECT_EQ(e.files[1].error, "Row 4 of the grid holds characters that the system character set ISO-8859-1 cannot hold");
         EXPECT_EQ(Slurp(e.files[1].path), b);
         EXPECT_EQ(Entries(e.folder), (std::vector<std::string>{"result-a.csv", "result-b.csv"}));
     }
@@ -346,7 +346,7 @@ TEST(ExportToFile, FailuresLeaveTheTargetAsItWas) {
         ScopedCharset latin1("ISO-8859-1");
         const FileExport charset = ExportToFile(m, path, true);
         EXPECT_EQ(charset.outcome, FileExport::Outcome::CharsetFailed);
-        EXPECT_EQ(charset.error, "row 3 of the grid holds characters that the system character set ISO-8859-1 cannot hold");
+        EXPECT_EQ(charset.error, "Row 3 of the grid holds characters that the system character set ISO-8859-1 cannot hold");
     }
     EXPECT_EQ(Slurp(path), "earlier export\n");
     EXPECT_EQ(Entries(tmp.path()), std::vector<std::string>{"out.csv"});
