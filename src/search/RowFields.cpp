@@ -3,7 +3,8 @@
 namespace vantrel {
 
 void RowFields::Reset(std::string_view row, int separator) {
-    if (separator != separator_) {
+    if (!built_ || separator != separator_) {
+        built_ = true;
         separator_ = separator;
         special_.fill(false);
         special_['"'] = true;

@@ -39,7 +39,8 @@ private:
     std::string_view row_;
     std::size_t pos_ = 0;
     bool done_ = true;
-    int separator_ = -1;
+    bool built_ = false;  // separate from the code: every int is a separator some caller may pass
+    int separator_ = 0;
     std::array<bool, 256> special_{};
     std::vector<std::string_view> fields_;
     std::string rebuilt_;

@@ -58,3 +58,15 @@ TEST(RowFields, SplitsOnlyAsFarAsAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RowFields, FirstRowReadsQuotesWhateverTheSeparatorCode) {
+    for (int separator : {-1000, -1, 0, int{','}, 300}) {
+        RowFields f;
+        f.Reset("a\"\"b\nc", separator);
+        EXPECT_EQ(All(f), (std::vector<std::string>{"a\"b", "c"})) << "separator " << separator;
+    }
+}
+
+}  // namespace
