@@ -8,6 +8,7 @@
 //   fields.Reset(row, ',');
 //   if (fields.Has(3)) Use(fields[3]);   // splits fields 0..3 and no further
 //   for (std::size_t k = 0; k < fields.SplitAll(); ++k) Use(fields[k]);
+//   for (std::string_view f; fields.Next(f);) Use(f);   // or one at a time, keeping none
 #include <array>
 #include <cstddef>
 #include <string>
@@ -27,6 +28,17 @@ public:
         return k < fields_.size();
     }
     std::string_view operator[](std::size_t k) const { return fields_[k]; }
+    // The next field, without keeping the ones before it, so a row of millions of fields costs
+    // the memory of one. False after the last. Not to be mixed with Has and [] on the same row;
+    // `field` stays valid until the next call or Reset.
+    bool Next(std::string_view& field) {
+        if (done_) return false;
+        fields_.clear();
+        rebuilt_.clear();
+        SplitNext();
+        field = fields_.back();
+        return true;
+    }
     // Splits the rest; returns the number of fields.
     std::size_t SplitAll() {
         while (!done_) SplitNext();

@@ -31,6 +31,11 @@ TEST(RowFields, GivesWhatSplitCsvGives) {
             fields.Reset(line, separator);
             ASSERT_EQ(All(fields), SplitCsv(line, separator))
                 << "separator " << separator << " line '" << line << "'";
+            fields.Reset(line, separator);
+            std::vector<std::string> streamed;
+            for (std::string_view f; fields.Next(f);) streamed.emplace_back(f);
+            ASSERT_EQ(streamed, SplitCsv(line, separator))
+                << "one at a time, separator " << separator << " line '" << line << "'";
         }
     }
 }
