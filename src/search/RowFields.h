@@ -24,6 +24,7 @@ public:
 
     // Whether the row has a field k (splitting up to it when needed).
     bool Has(std::size_t k) {
+        if (fields_.size() <= k && !done_) KeepRoom();
         while (fields_.size() <= k && !done_) SplitNext();
         return k < fields_.size();
     }
@@ -41,12 +42,14 @@ public:
     }
     // Splits the rest; returns the number of fields.
     std::size_t SplitAll() {
+        if (!done_) KeepRoom();
         while (!done_) SplitNext();
         return fields_.size();
     }
 
 private:
     void SplitNext();
+    void KeepRoom();
 
     std::string_view row_;
     std::size_t pos_ = 0;
