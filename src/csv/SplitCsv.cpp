@@ -12,8 +12,7 @@ namespace {
 // Bytes that end a run of plain field bytes. The table depends on the separator only, and most
 // callers split a whole file with one separator, so the last one built is kept per thread.
 struct SpecialBytes {
-    // Any int is a separator someone may pass, so none can stand for "not built yet".
-    bool built = false;
+    bool built = false;  // no code can stand for "not built": any int is a separator code
     int separator = 0;
     bool valid = false;
     std::uint8_t special[256] = {};

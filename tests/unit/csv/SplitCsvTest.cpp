@@ -117,17 +117,6 @@ TEST(SplitCsv, SeparatorTableFollowsTheSeparatorBetweenCalls) {
     EXPECT_EQ(SplitCsv("a;b,c", ';'), (std::vector<std::string>{"a", "b,c"}));
 }
 
-// The table of special bytes is kept per thread; a thread's first call with a separator that
-// matches no byte must still build it (a code once doubled as the mark of a table not built).
-TEST(SplitCsv, FirstCallOfAThreadWithASeparatorThatMatchesNothing) {
-    const std::string line("\"a\"\"b\"\n\0c", 9);
-    for (int separator : {-1000, -1, 200}) {
-        std::vector<std::string> fields;
-        std::thread([&] { fields = SplitCsv(line, separator); }).join();
-        EXPECT_EQ(fields, (std::vector<std::string>{"a\"b", "c"})) << separator;
-    }
-}
-
 }  // namespace
 
 namespace {
@@ -170,6 +159,20 @@ TEST(SplitCsv, AgreesWithTheByteByByteRuleOnLongRandomLines) {
             SplitCsvInto(line, sep, row);
             ASSERT_EQ(row, ReferenceSplit(line, sep)) << "case " << n << " separator " << sep;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The separator table is built on a thread's first split; no separator code may be mistaken for
+// "not built yet", whatever code that first split uses.
+TEST(SplitCsv, FirstSplitOnAThreadReadsQuotesWhateverTheSeparatorCode) {
+    for (int separator : {-1000, -1, 0, int{','}, 300}) {
+        std::vector<std::string> got;
+        std::thread([&] { got = SplitCsv("a\"\"b\nc", separator); }).join();
+        EXPECT_EQ(got, (std::vector<std::string>{"a\"b", "c"})) << "separator " << separator;
     }
 }
 
