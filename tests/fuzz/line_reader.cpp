@@ -81,6 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     LineReader reader(block);
     reader.SetMaxLineLength(limit);
+    // What the lines took, handed out for a digest of exactly the bytes read.
+    std::string consumed;
+    reader.SetConsumedHook([&](std::string_view bytes) { consumed.append(bytes); });
+    std::uint64_t lastBlock = 0;
+    reader.SetBlockHook([&](std::uint64_t bytesRead) {
+        Check(bytesRead > lastBlock && bytesRead <= file.size(), "the block hook went backwards or past the end");
+        lastBlock = bytesRead;
+    });
     Check(reader.Open(path), "cannot open the temporary file");
     Check(reader.FileSize() == static_cast<std::int64_t>(file.size()), "wrong file size");
     std::string_view line;
@@ -89,6 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(n < tooLong, "a line was handed out past one over the limit, or one too many");
         Check(line == expected[n], "a line differs from the literal rules");
         Check(reader.Position() <= file.size() && reader.BytesRead() >= reader.Position(), "position out of bounds");
+        Check(consumed.size() <= reader.Position() && file.substr(0, consumed.size()) == consumed,
+              "the consumed bytes are not the start of the file");
         ++n;
     }
     if (reader.Failed() && reader.ErrorNumber() == EFBIG && crEnds && n < tooLong) {
@@ -103,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(!reader.Failed(), "the reader failed on a file within the limit");
         Check(n == expected.size(), "the reader gave fewer lines");
         Check(reader.Position() == file.size(), "the position at the end is not the file size");
+        Check(consumed == file, "a file read to its end was not consumed whole");
     }
 
     std::string first, error;
