@@ -6,11 +6,9 @@
 // Input: one byte choosing the separator setting, the space replacement and the line limit, then
 // the files' bytes, one file from the next parted by two bytes 0x01.
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,10 +17,10 @@
 
 #include "base/Qtf.h"
 #include "index/BuildIndex.h"
-#include "FuzzCheck.h"
+#include "FuzzScratch.h"
 
 using namespace vantrel;
-using vantrel::fuzzing::Check;
+using namespace vantrel::fuzzing;
 namespace fs = std::filesystem;
 
 namespace {
@@ -93,21 +91,10 @@ std::vector<std::string> Texts(sqlite3* db, const std::string& sql) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static const fs::path root = [] {
-        char name[] = "/dev/shm/vantrel-fuzz-index-XXXXXX";
-        Check(::mkdtemp(name) != nullptr, "cannot make a temporary folder");
-        static std::string kept = name;
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(kept, ec);
-        });
-        return fs::path(name);
-    }();
+    EmptyScratchFolder();
+    const fs::path& root = ScratchFolder();
     const fs::path search = root / "search";
     const fs::path include = root / "include";
-    std::error_code ec;
-    fs::remove_all(search, ec);
-    fs::remove_all(include, ec);
     fs::create_directories(include);
 
     std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);

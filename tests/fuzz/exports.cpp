@@ -4,11 +4,8 @@
 // says. Nothing but the finished files is left in the folder.
 //
 // Input: one byte (unused), then result lines as grid_copies takes them.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +17,7 @@
 #include "results/ResultExport.h"
 #include "results/ResultGridModel.h"
 #include "search/ColumnLetters.h"
+#include "FuzzScratch.h"
 #include "GridInput.h"
 
 using namespace vantrel;
@@ -37,18 +35,8 @@ std::string Contents(const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static const fs::path root = [] {
-        char name[] = "/dev/shm/vantrel-fuzz-export-XXXXXX";
-        Check(::mkdtemp(name) != nullptr, "cannot make a temporary folder");
-        static std::string kept = name;
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(kept, ec);
-        });
-        return fs::path(name);
-    }();
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(root)) fs::remove_all(entry.path(), ec);
+    EmptyScratchFolder();
+    const fs::path& root = ScratchFolder();
 
     ResultGridModel model;
     FillGrid(model, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), false);

@@ -11,16 +11,15 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/LineReader.h"
-#include "FuzzCheck.h"
+#include "FuzzScratch.h"
 
 using namespace vantrel;
-using vantrel::fuzzing::Check;
+using namespace vantrel::fuzzing;
 
 namespace {
 
@@ -48,24 +47,14 @@ std::vector<std::string_view> LiteralLines(std::string_view file, bool& crEnds) 
     return lines;
 }
 
-std::string TempFile() {
-    char name[] = "/dev/shm/vantrel-fuzz-lines-XXXXXX";
-    const int fd = ::mkstemp(name);
-    Check(fd >= 0, "cannot make a temporary file");
-    ::close(fd);
-    static std::string path = name;
-    std::atexit([] { ::unlink(path.c_str()); });
-    return path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0 || size > 60000) return 0;
-    static const std::string path = TempFile();
+    static const std::string path = (ScratchFolder() / "file.csv").string();
     const std::string_view file(reinterpret_cast<const char*>(data) + 1, size - 1);
     {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         Check(fd >= 0 && ::write(fd, file.data(), file.size()) == static_cast<ssize_t>(file.size()),
               "cannot write the temporary file");
         ::close(fd);
