@@ -75,6 +75,79 @@ LikePattern::LikePattern(std::string_view pattern, long escape) : escape_(escape
         i += len;
     }
     flushLiteral();
+
+    auto literalOnly = [](const Segment& seg, std::string& out) {
+        if (seg.size() > 1 || (seg.size() == 1 && seg[0].anyChars != 0)) return false;
+        out = seg.empty() ? std::string() : seg[0].literal;
+        for (unsigned char c : out)
+            if (c >= 0x80) return false;
+        return true;
+    };
+    std::string lit;
+    if (segments_.size() == 1 && literalOnly(segments_[0], lit)) {
+        shape_ = Shape::Exact;
+    } else if (segments_.size() == 2 && segments_[1].empty() && literalOnly(segments_[0], lit)) {
+        shape_ = Shape::Prefix;
+    } else if (segments_.size() == 3 && segments_[0].empty() && segments_[2].empty() &&
+               literalOnly(segments_[1], lit)) {
+        shape_ = Shape::Contains;
+    }
+    if (shape_ != Shape::General) ascii_ = std::move(lit);
+}
+
+namespace {
+
+// ASCII capitals to lower case; every other byte as it is.
+struct LowerTable {
+    unsigned char map[256];
+    LowerTable() {
+        for (int c = 0; c < 256; ++c) map[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+};
+const LowerTable kLower;
+
+bool EqualFolded(const unsigned char* v, const std::string& lit, std::size_t from) {
+    for (std::size_t j = from; j < lit.size(); ++j)
+        if (kLower.map[v[j]] != static_cast<unsigned char>(lit[j])) return false;
+    return true;
+}
+
+bool HasHighByte(std::string_view v) {
+    for (unsigned char c : v)
+        if (c >= 0x80) return true;
+    return false;
+}
+
+}  // namespace
+
+// A match found here is a match of the folded value too: folding other characters leaves the
+// ASCII bytes where they are. Without a match, `sawHigh` says whether folding could still make one.
+bool LikePattern::MatchesAscii(std::string_view value, bool& sawHigh) const {
+    const auto* v = reinterpret_cast<const unsigned char*>(value.data());
+    const std::size_t n = value.size(), m = ascii_.size();
+    switch (shape_) {
+        case Shape::Exact:
+            if (n == m && EqualFolded(v, ascii_, 0)) return true;
+            sawHigh = HasHighByte(value);
+            return false;
+        case Shape::Prefix:
+            if (n >= m && EqualFolded(v, ascii_, 0)) return true;
+            sawHigh = HasHighByte(value);
+            return false;
+        case Shape::Contains: {
+            if (m == 0) return true;
+            const unsigned char first = static_cast<unsigned char>(ascii_[0]);
+            for (std::size_t i = 0; i < n; ++i) {
+                const unsigned char c = v[i];
+                if (c >= 0x80) sawHigh = true;
+                if (kLower.map[c] == first && n - i >= m && EqualFolded(v + i, ascii_, 1)) return true;
+            }
+            return false;
+        }
+        case Shape::General: break;
+    }
+    sawHigh = true;
+    return false;
 }
 
 // Where `segment` placed at `at` ends, or kNone.
@@ -115,6 +188,11 @@ std::size_t LikePattern::FindFrom(const Segment& segment, std::string_view text,
 
 bool LikePattern::Matches(std::string_view value, std::string& scratch) const {
     if (segments_.empty()) return false;
+    if (shape_ != Shape::General) {
+        bool sawHigh = false;
+        if (MatchesAscii(value, sawHigh)) return true;
+        if (!sawHigh) return false;
+    }
     LowerInto(value, scratch);
     const std::string_view text = scratch;
     if (segments_.size() == 1) return MatchAt(segments_[0], text, 0) == text.size();

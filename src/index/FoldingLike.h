@@ -35,8 +35,15 @@ private:
     static std::size_t FindFrom(const Segment& segment, std::string_view text, std::size_t from,
                                 std::size_t& end);
 
+    // The shapes the index search writes ("v", "v%", "%v%" with an ASCII v) are matched on the
+    // value as it is, without lower-casing a copy, as long as the value is ASCII too.
+    enum class Shape { General, Exact, Prefix, Contains };
+    bool MatchesAscii(std::string_view value, bool& sawHigh) const;
+
     std::vector<Segment> segments_;  // separated by "%"
     long escape_;
+    Shape shape_ = Shape::General;
+    std::string ascii_;  // the literal of the shapes other than General, lower case
 };
 
 // Replaces like() on the session with the folding one, for two and three arguments. False when

@@ -49,6 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LikeCase{"NonAsciiCapitalInValue", "école", "École", true},
                       LikeCase{"NonAsciiCapitalInPattern", "ÉCOLE", "école", true},
                       LikeCase{"NonAsciiContains", "%straße%", "GROSSE STRASSE, Straße 1", true},
+                      // An ASCII pattern can match a value that holds no ASCII letter of it:
+                      // the Kelvin sign lowers to "k".
+                      LikeCase{"KelvinSignContains", "%ok%", "O\u212A", true},
+                      LikeCase{"KelvinSignExact", "k", "\u212A", true},
+                      LikeCase{"KelvinSignPrefix", "k%", "\u212Aa", true},
+                      LikeCase{"AsciiContainsAfterNonAscii", "%ab%", "éAB", true},
                       LikeCase{"LaterSegmentsInOrder", "%a%b%c", "xaxbxc", true},
                       LikeCase{"LaterSegmentsOutOfOrder", "%a%b%c", "xbxaxc", false},
                       LikeCase{"LastSegmentRetried", "%ab", "abxab", true},
