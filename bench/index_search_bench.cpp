@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/BenchCommon.h"
+#include "common/NullIndexHost.h"
 #include "common/CustomerCorpus.h"
 #include "index/BuildIndex.h"
 #include "index/IndexFormat.h"
@@ -53,16 +54,6 @@ public:
     void ResumeGridUpdates() override {}
     void AddResultLines(const std::vector<std::string>&) override {}
     void FinishResultGrid() override {}
-};
-
-class NullIndexHost : public bench::SilentHost<IndexHost> {
-public:
-    SqliteSession& Database() override { return db; }
-    std::string DatabaseFile() override { return dbfile; }
-    std::string SearchFolderText() override { return folder; }
-    void RefreshColumnTitles() override {}
-    SqliteSession db;
-    std::string dbfile, folder;
 };
 
 class BenchIndexSearchHost : public IndexSearchHost {
@@ -131,7 +122,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::create_directories(work, ec);
 
-    NullIndexHost build;
+    bench::NullIndexHost build;
     build.dbfile = work + "/csvindex.db";
     build.folder = folder;
     // The index is made again only when it was made for another folder or is incomplete.

@@ -15,9 +15,10 @@
 #include "search/SearchDriver.h"
 #include "../index/IndexTestSupport.h"
 #include "RecordingSearchHost.h"
+#include "TestIndexSearchHost.h"
 
 using namespace vantrel;
-using vantrel::testing::RecordingHost;
+using vantrel::testing::TestIndexSearchHost;
 using vantrel::testing::RecordingSearchHost;
 using vantrel::testing::TempFolder;
 
@@ -37,23 +38,6 @@ struct DiffCase {
 std::ostream& operator<<(std::ostream& out, const DiffCase& c) { return out << c.name; }
 
 class IndexDifferential : public ::testing::TestWithParam<DiffCase> {};
-
-struct Host : IndexSearchHost {
-    RecordingHost build;
-    bool folderchanged = false;
-    std::int64_t indexedrecords = 0;
-    SqliteSession& Database() override { return build.db; }
-    bool FolderChanged() override { return folderchanged; }
-    void SetFolderChanged() override { folderchanged = true; }
-    std::int64_t IndexedRecords() override { return indexedrecords; }
-    bool RebuildIndex(FolderScan& scan) override {
-        SeparatorCounts counts;
-        int separatorchar = 0;
-        std::int64_t rowsprocessed = 0;
-        IndexBuildFields fields{scan, counts, separatorchar, rowsprocessed, indexedrecords, folderchanged};
-        return BuildIndex(build, IndexBuildSettings{}, fields) == IndexBuildOutcome::Built;
-    }
-};
 
 std::string Upper(const std::string& s) {
     std::string out;
@@ -82,7 +66,7 @@ TEST_P(IndexDifferential, SameResultLinesAsFullText) {
         }
         dir.Write("search/f" + std::to_string(f) + ".csv", text);
     }
-    Host index;
+    TestIndexSearchHost index;
     index.build.dbfile = dir.path() + "/include/csvindex.db";
     index.build.folder = folder;
     FolderScan scan;

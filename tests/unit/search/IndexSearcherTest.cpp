@@ -11,9 +11,10 @@
 #include "search/SearchDriver.h"
 #include "search/SearchReport.h"
 #include "RecordingSearchHost.h"
+#include "TestIndexSearchHost.h"
 
 using namespace vantrel;
-using vantrel::testing::RecordingHost;
+using vantrel::testing::TestIndexSearchHost;
 using vantrel::testing::RecordingSearchHost;
 using vantrel::testing::TempFolder;
 
@@ -21,34 +22,11 @@ namespace {
 
 using Grid = std::vector<std::vector<std::string>>;
 
-// The window's side of the index search: the build's session and the window's flags.
-struct TestIndexHost : IndexSearchHost {
-    RecordingHost build;
-    bool folderchanged = false;
-    std::int64_t indexedrecords = 0;
-    int rebuilds = 0;
-    IndexBuildSettings settings;
-
-    SqliteSession& Database() override { return build.db; }
-    bool FolderChanged() override { return folderchanged; }
-    void SetFolderChanged() override { folderchanged = true; }
-    std::int64_t IndexedRecords() override { return indexedrecords; }
-    bool RebuildIndex(FolderScan& scan) override {
-        ++rebuilds;
-        SeparatorCounts counts;
-        int separatorchar = 0;
-        std::int64_t rowsprocessed = 0;
-        IndexBuildFields fields{scan, counts, separatorchar, rowsprocessed, indexedrecords, folderchanged};
-        BuildIndex(build, settings, fields);
-        return true;
-    }
-};
-
 struct IndexSearchFixture : ::testing::Test {
     TempFolder dir;      // holds "search" and "include"
     std::string folder;  // the search folder
     RecordingSearchHost host;
-    TestIndexHost index;
+    TestIndexSearchHost index;
     IndexSearcher searcher{index};
     SearchDriver search{host};
 
