@@ -132,6 +132,7 @@ struct SizeCase {
     int parts;
     SplitOutcome outcome;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitToolSize : public SplitTool, public ::testing::WithParamInterface<SizeCase> {};
 
