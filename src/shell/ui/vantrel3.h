@@ -176,6 +176,8 @@ public:
     // Splits `source` into `parts` parts under `folder` (empty: "VTL-SPLIT" in the home folder).
     // The split tool's engine holds the part file being written (`splitout`).
     vantrel::SplitOutcome SplitIntoParts(const std::string& source, const std::string& folder, int parts);
+    // The build itself, inside an operation that already runs (the search's rebuild offers).
+    void RunIndexBuild();
     // Takes a folder scan's results into the window's fields (csvfiles and the scan counters),
     // as every operation that scans leaves them; ScanFields gives them back as a scan.
     void StoreScanFields(vantrel::FolderScan scan);
