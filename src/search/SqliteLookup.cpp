@@ -372,9 +372,9 @@ SqliteFileStep BuildSqliteStep(SqliteLookupContext& context, std::string_view cr
     return step;
 }
 
-bool SqliteErrorStopsSearch(SqliteSession& db, MessageSink& messages) {
-    if (!db.Failed() || db.LastError().find("no such") != std::string::npos) return false;
-    messages.Information(QtfEscape(db.LastError()));
+bool SqliteErrorStopsSearch(const std::string& error, MessageSink& messages) {
+    if (error.find("no such") != std::string::npos) return false;
+    messages.Information(QtfEscape(error));
     return true;
 }
 

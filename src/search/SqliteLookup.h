@@ -4,7 +4,7 @@
 //
 //   SqliteFileStep step = BuildSqliteStep(context, crit, ftable, ftitles);
 //   switch (step.kind) { Run: run step.statement on context.db ...; Skip: next file; Stop: ... }
-//   ... after running:  if (SqliteErrorStopsSearch(context.db, messages)) stop
+//   ... after running:  if (SqliteErrorStopsSearch(error, messages)) stop
 //
 // The rewriting names columns by their titles ("name" -> "vtl_name"), writes the SQL keywords
 // in capitals so the shorthands below can be found ("select where x" -> "SELECT * FROM INDEX
@@ -92,9 +92,10 @@ struct SqliteLookupContext {
 SqliteFileStep BuildSqliteStep(SqliteLookupContext& context, std::string_view crit, std::string_view ftable,
                                std::string_view ftitles);
 
-// After the statement ran: an error whose text does not contain "no such" (a table or column
-// that does not exist, which gives the file no rows) is shown, and the search stops.
-bool SqliteErrorStopsSearch(SqliteSession& db, MessageSink& messages);
+// After the statement failed with SQLite's message `error`: an error that does not contain
+// "no such" (a table or column that does not exist, which gives the file no rows) is shown, and
+// the search stops.
+bool SqliteErrorStopsSearch(const std::string& error, MessageSink& messages);
 
 // Opens `dbfile` for the user's statements: read-only, no attached databases, no temporary
 // tables. False when it cannot be opened.

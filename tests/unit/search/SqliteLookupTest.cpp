@@ -169,7 +169,7 @@ protected:
             for (int i = 0; i < st.ColumnCount(); ++i) row.push_back(st.Text(i));
             rows.push_back(row);
         }
-        const bool stop = SqliteErrorStopsSearch(lookup, host.messages);
+        const bool stop = lookup.Failed() && SqliteErrorStopsSearch(lookup.LastError(), host.messages);
         if (stops) *stops = stop;
         return rows;
     }
