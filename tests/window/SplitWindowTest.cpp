@@ -60,6 +60,15 @@ TEST_F(WindowTest, SplitFileAsksForTheFileAndTheFolderAndWritesTheParts) {
     w.SplitFile();
     EXPECT_EQ(dialogs.requests.size(), 1u);
 
+    // Not while another operation runs (a search or a build that is processing events).
+    dialogs.requests.clear();
+    {
+        auto running = w.BeginOperation();
+        ASSERT_TRUE(running);
+        w.SplitFile();
+    }
+    EXPECT_TRUE(dialogs.requests.empty());
+
     // Too small: the tool's own message, and the progress display goes again.
     WriteFile("data/tiny.csv", "a\n1\n");
     dialogs.openFiles.push_back(PathOf("data/tiny.csv"));
