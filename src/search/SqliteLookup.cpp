@@ -62,6 +62,23 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     }
 }
 
+bool IsNameByte(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u >= 0x80 || u == '_' || (u >= '0' && u <= '9') || ((u | 0x20) >= 'a' && (u | 0x20) <= 'z');
+}
+
+// The word INDEX, not the same letters inside a longer name (a column titled "INDEXED" named
+// vtl_INDEXED must stay what it is).
+std::size_t FindIndexWord(std::string_view text, std::size_t from) {
+    constexpr std::string_view kIndex = "INDEX";
+    for (std::size_t at = text.find(kIndex, from); at != std::string_view::npos; at = text.find(kIndex, at + 1)) {
+        const bool before = at > 0 && IsNameByte(text[at - 1]);
+        const bool after = at + kIndex.size() < text.size() && IsNameByte(text[at + kIndex.size()]);
+        if (!before && !after) return at;
+    }
+    return std::string_view::npos;
+}
+
 void ReplaceOutsideQuotes(std::vector<Piece>& pieces, std::string_view from, std::string_view to) {
     for (Piece& p : pieces)
         if (!p.quoted) ReplaceAll(p.text, from, to);
@@ -271,13 +288,18 @@ std::string RewriteSqliteWords(const std::vector<std::string>& words, std::strin
 
 bool UsesIndexWord(std::string_view rewritten) {
     for (const Piece& p : CutAtQuotes(rewritten))
-        if (!p.quoted && p.text.find("INDEX") != std::string::npos) return true;
+        if (!p.quoted && FindIndexWord(p.text, 0) != std::string::npos) return true;
     return false;
 }
 
 std::string FinishSqliteStatement(std::string_view prefix, std::string_view rewritten, std::string_view ftable) {
     std::vector<Piece> pieces = CutAtQuotes(TrimView(rewritten));
-    ReplaceOutsideQuotes(pieces, "INDEX", ftable);
+    for (Piece& p : pieces) {
+        if (p.quoted) continue;
+        for (std::size_t at = FindIndexWord(p.text, 0); at != std::string::npos;
+             at = FindIndexWord(p.text, at + ftable.size()))
+            p.text.replace(at, 5, ftable);
+    }
     std::string statement = std::string(prefix) + Join(pieces) + ";";
     ReplaceAll(statement, ";;", ";");
     return statement;

@@ -42,11 +42,11 @@ std::string SqliteStatementPrefix(const std::vector<std::string>& words, std::st
 // replacements apply in their order, outside quotes only.
 std::string RewriteSqliteWords(const std::vector<std::string>& words, std::string_view ftitles);
 
-// The rewritten text holds the word INDEX (capitals) outside quotes.
+// The rewritten text holds the word INDEX (capitals) outside quotes, not as part of a longer name.
 bool UsesIndexWord(std::string_view rewritten);
 
-// The statement: prefix, the rewritten text trimmed with every INDEX outside quotes turned into
-// `ftable`, then ";"; a doubled ";;" becomes one.
+// The statement: prefix, the rewritten text trimmed with every word INDEX outside quotes turned
+// into `ftable`, then ";"; a doubled ";;" becomes one.
 std::string FinishSqliteStatement(std::string_view prefix, std::string_view rewritten, std::string_view ftable);
 
 struct TableCommand {

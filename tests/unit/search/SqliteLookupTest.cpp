@@ -13,7 +13,7 @@ using namespace vantrel::testing;
 
 namespace {
 
-constexpr const char* kTitles = "|frow|vtl_Name|vtl_City|vtl_Note|";
+constexpr const char* kTitles = "|frow|vtl_Name|vtl_City|vtl_Note|vtl_INDEXED|";
 
 // The statement for a file, as built when no table command is involved; "<command>" otherwise.
 std::string Statement(const std::string& crit, const std::string& ftitles = kTitles) {
@@ -67,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "SELECT * FROM table4 WHERE vtl_note = 'it''s in the index  now';"},
         StatementCase{"LiteralHoldingIndex", "select * from index where note = 'INDEX'",
                       "SELECT * FROM table4 WHERE vtl_note = 'INDEX';"},
+        StatementCase{"IndexInsideALongerName", "INDEXED = 1 and select_index = 2",
+                      "SELECT * FROM table4 WHERE vtl_INDEXED = 1 AND select_index = 2;"},
+        StatementCase{"IndexBetweenParentheses", "select * from (INDEX) where name = 'x'",
+                      "SELECT * FROM (table4) WHERE vtl_name = 'x';"},
         StatementCase{"QuotedIdentifierIsNotRenamed", "\"name\" = 'x'", "SELECT * FROM table4 WHERE \"name\" = 'x';"},
         StatementCase{"UnclosedLiteral", "name = 'a  b", "SELECT * FROM table4 WHERE vtl_name = 'a  b;"},
         // A SELECT without INDEX is left to the table commands.
