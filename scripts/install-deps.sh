@@ -9,6 +9,7 @@ PKGS=(
   xvfb xauth xdotool imagemagick fonts-dejavu-core
   xdg-utils
   sqlite3
+  python3
 )
 missing=()
 for p in "${PKGS[@]}"; do
