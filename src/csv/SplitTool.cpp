@@ -147,7 +147,7 @@ bool SplitTooSmall(int64_t size, int parts) { return parts < 2 || size <= int64_
 int64_t SplitChunk(int64_t size, int parts) { return parts > 0 ? size / parts : size; }
 
 SplitResult SplitIntoParts(Host& host, const std::string& homedir, const std::string& source,
-                           const std::string& folder, int parts, int pauseMilliseconds) {
+                           const std::string& folder, int parts, const SplitOptions& options) {
     SplitResult result;
     struct stat sourceStat {};
     if (::stat(source.c_str(), &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode)) return result;
@@ -161,6 +161,7 @@ SplitResult SplitIntoParts(Host& host, const std::string& homedir, const std::st
     EnsureFolder(result.folder);
 
     LineReader reader;
+    reader.SetMaxLineLength(options.maxline > 0 ? options.maxline : kMaxFirstLine);
     if (!reader.Open(source)) {
         result.outcome = SplitOutcome::Unreadable;
         messages.Warning("Unable to open [* " + QtfEscape(source));
@@ -213,7 +214,8 @@ SplitResult SplitIntoParts(Host& host, const std::string& homedir, const std::st
             ++result.partsWritten;
             ShowPart(host, text, k, count, chunk);
             host.ProcessEvents();
-            if (pauseMilliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMilliseconds));
+            if (options.pauseMilliseconds > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(options.pauseMilliseconds));
             ++k;
             count = 0;
             if (!openPart()) return result;
@@ -223,9 +225,10 @@ SplitResult SplitIntoParts(Host& host, const std::string& homedir, const std::st
         count += static_cast<int64_t>(line.size());
     }
     ShowPart(host, text, k, count, chunk);
-    if (reader.Failed()) return readFailed();
+    // A part holds whole lines only, so the one open when reading fails is kept like the others.
     if (!splitout.Close()) return writeFailed();
     ++result.partsWritten;
+    if (reader.Failed()) return readFailed();
     host.SetStatus("");
     result.outcome = SplitOutcome::Written;
     return result;

@@ -13,6 +13,7 @@
 // Pending events are processed after every part closed, followed by a short pause; that is when
 // the progress bars, their labels and the status text are brought up to date. Every problem is
 // reported through the host's messages; the parts written before it stay on disk.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,8 +48,15 @@ bool SplitTooSmall(int64_t size, int parts);
 // The data bytes after which a part is closed.
 int64_t SplitChunk(int64_t size, int parts);
 
-// The whole split; the pause after each part is `pauseMilliseconds` (the window's repaint time).
+struct SplitOptions {
+    // The pause after each part, which gives the window time to repaint.
+    int pauseMilliseconds = 10;
+    // The longest line taken whole: a file of gigabytes without a line feed would otherwise be
+    // read into memory as one line. A longer line ends the split with a warning.
+    std::size_t maxline = 0;  // 0: kMaxFirstLine (base/LineReader.h), the longest the index takes
+};
+
 SplitResult SplitIntoParts(Host& host, const std::string& homedir, const std::string& source,
-                           const std::string& folder, int parts, int pauseMilliseconds = 10);
+                           const std::string& folder, int parts, const SplitOptions& options = {});
 
 }  // namespace vantrel

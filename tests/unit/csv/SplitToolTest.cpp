@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../../common/TempFolder.h"
+#include "base/QtfEscape.h"
 #include "csv/SplitTool.h"
 
 using namespace vantrel;
@@ -83,7 +84,7 @@ protected:
         fs::create_directories(out);
     }
     SplitResult Split(const std::string& source, int parts, const std::string& folder) {
-        return SplitIntoParts(host, home, source, folder, parts, 0);
+        return SplitIntoParts(host, home, source, folder, parts, SplitOptions{0, 0});
     }
 };
 
@@ -195,6 +196,20 @@ TEST_F(SplitTool, ALineLongerThanTheChunkFillsThePartAlone) {
     EXPECT_EQ(Split(single, 2, out).partsWritten, 1);
     EXPECT_EQ(ReadAll(out + "/single_split/single_1.csv"), "t\n" + std::string(3000, 'a') + "\n");
     EXPECT_FALSE(fs::exists(out + "/single_split/single_2.csv"));
+}
+
+// A file without line feeds would be one line of its whole size; past the longest line taken the
+// split ends with a warning instead of holding it all in memory.
+TEST_F(SplitTool, ALineLongerThanTheReaderTakesEndsTheSplitWithAWarning) {
+    const std::string source = tmp.Write("flat.csv", "a,b\n" + std::string(2000, 'x') + "\nc\n" + std::string(9000, 'y'));
+    const SplitResult r = SplitIntoParts(host, home, source, out, 2, SplitOptions{0, 5000});
+    EXPECT_EQ(r.outcome, SplitOutcome::WriteFailed);
+    ASSERT_EQ(host.warnings.size(), 1u);
+    EXPECT_EQ(host.warnings[0].rfind("Unable to read [* " + QtfEscape(source) + " ] & ", 0), 0u) << host.warnings[0];
+    EXPECT_TRUE(host.infos.empty());
+    EXPECT_EQ(r.partsWritten, 1);
+    EXPECT_EQ(ReadAll(out + "/flat_split/flat_1.csv"), "a,b\n" + std::string(2000, 'x') + "\nc\n");
+    ExpectProgressHidden(host);
 }
 
 TEST_F(SplitTool, WritesLineFeedsWhateverTheSourceUsed) {
@@ -319,7 +334,7 @@ TEST_F(SplitTool, AWriteFailureIsReportedAndEarlierPartsStay) {
             struct rlimit limit {c.limit, c.limit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
             SplitRecorder childHost;
-            const SplitResult r = SplitIntoParts(childHost, home, source, out, c.parts, 0);
+            const SplitResult r = SplitIntoParts(childHost, home, source, out, c.parts, SplitOptions{0, 0});
             const bool reported = r.outcome == SplitOutcome::WriteFailed && r.partsWritten == c.partsWritten &&
                                   childHost.warnings.size() == 1 &&
                                   childHost.warnings[0].rfind("Unable to write [* ", 0) == 0 &&
