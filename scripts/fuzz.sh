@@ -47,7 +47,7 @@ run_one() {
   while IFS= read -r -d '' f; do cases+=("$f"); done < <(find "$keep" -type f ! -name '.*' -print0 | sort -z)
   if [ ${#cases[@]} -gt 0 ] && ! "$exe" -timeout=30 "${cases[@]}" >>"$log" 2>&1; then
     echo "FAIL $t: a kept regression input fails again (log: $log)"
-    grep -E "^(check failed: |detail: |==.*ERROR|SUMMARY|Running:|.*runtime error)" "$log" | tail -20
+    grep -aE "^(check failed: |detail: |==.*ERROR|SUMMARY|Running:|.*runtime error)" "$log" | tail -20
     return 1
   fi
   if [ "$seconds" -gt 0 ]; then
@@ -63,11 +63,11 @@ run_one() {
         echo "FAIL $t: kept the failing input as tests/fuzz/regressions/$t/${a##*/}"
       done
       [ $found -eq 1 ] || echo "FAIL $t: the fuzzer stopped without an input to keep (log: $log)"
-      grep -E "^(check failed: |detail: |==.*ERROR|SUMMARY|.*runtime error|    #[0-9] |Base64: )" "$log" | head -24
+      grep -aE "^(check failed: |detail: |==.*ERROR|SUMMARY|.*runtime error|    #[0-9] |Base64: )" "$log" | head -24
       return 1
     fi
   fi
-  echo "ok   $t ($(grep -m1 -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' || echo 0) runs, ${#cases[@]} kept inputs replayed)"
+  echo "ok   $t ($(grep -a -m1 -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' || echo 0) runs, ${#cases[@]} kept inputs replayed)"
 }
 export -f run_one
 export bin root seconds
