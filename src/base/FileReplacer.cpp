@@ -48,7 +48,9 @@ bool FileReplacer::Open(std::string& error) {
     }
     const std::size_t slash = target_.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    // A name may take 255 bytes; the temporary one adds a dot and a suffix, so it holds only the
+    // start of the target's name.
+    const std::string name = (slash == std::string::npos ? target_ : target_.substr(slash + 1)).substr(0, 200);
     // A hidden name of this process, so that two copies of the program never share one.
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp_ = folder + "." + name + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);

@@ -450,3 +450,14 @@ TEST(ExportToFolder, FolderIsMadeWithMode0755WhateverTheUmask) {
     ASSERT_EQ(::stat(e.folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0755u);
 }
+
+TEST(ExportToFolder, LongSourceFileNamesAreWritten) {
+    TempFolder tmp;
+    // "result-" and a name of 240 bytes still fit the 255 bytes a name may have.
+    const std::string name = std::string(236, 'n') + ".csv";
+    const ResultGridModel m = Grid({{T, {"Source", "Row", "A"}}, {H, {"/d/" + name, "1", "x"}}});
+    const FolderExport e = ExportToFolder(m, tmp.path(), false);
+    ASSERT_EQ(e.files.size(), 1u);
+    EXPECT_TRUE(e.files[0].written) << e.files[0].error;
+    EXPECT_EQ(Entries(e.folder), std::vector<std::string>{"result-" + name});
+}
