@@ -43,6 +43,12 @@ bool FileReplacer::Open(std::string& error) {
             error = ErrorText(EISDIR);
             return false;
         }
+        // The rename would replace a file that the user may not write, or made read-only for
+        // everyone: opening it for writing would have been refused, and so is replacing it.
+        if ((st.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) {
+            error = ErrorText((st.st_mode & 0222) == 0 ? EACCES : errno);
+            return false;
+        }
         mode = st.st_mode & 07777;
         replacing = true;
     }

@@ -461,3 +461,24 @@ TEST(ExportToFolder, LongSourceFileNamesAreWritten) {
     EXPECT_TRUE(e.files[0].written) << e.files[0].error;
     EXPECT_EQ(Entries(e.folder), std::vector<std::string>{"result-" + name});
 }
+
+TEST(ExportToFile, ReadOnlyTargetIsNotReplaced) {
+    TempFolder tmp;
+    const ResultGridModel m = Grid({{T, {"Source", "Row", "A"}}, {H, {"/d/a.csv", "1", "x"}}});
+    const std::string path = tmp.Write("kept.csv", "the user's own file\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const FileExport single = ExportToFile(m, path, false);
+    EXPECT_EQ(single.outcome, FileExport::Outcome::OpenFailed);
+    EXPECT_NE(single.error, "");
+    EXPECT_EQ(Slurp(path), "the user's own file\n");
+
+    const std::string earlier = tmp.Write("search_results/result-a.csv", "kept too\n");
+    ASSERT_EQ(::chmod(earlier.c_str(), 0444), 0);
+    const FolderExport multi = ExportToFolder(m, tmp.path(), false);
+    ASSERT_EQ(multi.files.size(), 1u);
+    EXPECT_FALSE(multi.files[0].written);
+    EXPECT_NE(multi.files[0].error, "");
+    EXPECT_EQ(Slurp(earlier), "kept too\n");
+    EXPECT_EQ(Entries(tmp.path()), (std::vector<std::string>{"kept.csv", "search_results"}));
+    EXPECT_EQ(Entries(multi.folder), std::vector<std::string>{"result-a.csv"});
+}
