@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -11,6 +10,8 @@
 #include <vector>
 
 #include "base/LineReader.h"
+
+#include "../../common/CaseName.h"
 
 using namespace vantrel;
 
@@ -54,6 +55,8 @@ struct LinesCase {
     std::vector<std::string> lines;
 };
 
+void PrintTo(const LinesCase& c, std::ostream* os) { *os << vantrel::testing::CaseIdentifier(c.name, 80); }
+
 class LineReaderCases : public ::testing::TestWithParam<LinesCase> {};
 
 // Every case is read with a tiny block (lines cross block borders, the buffer grows) and with the
@@ -91,12 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                   std::vector<std::string>(70000, "")},
         LinesCase{"crlf across blocks", std::string(15, 'a') + "\r\n" + std::string(14, 'b') + "\r\n",
                   {std::string(15, 'a'), std::string(14, 'b')}}),
-    [](const ::testing::TestParamInfo<LinesCase>& p) {
-        std::string n = p.param.name;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    [](const ::testing::TestParamInfo<LinesCase>& p) { return vantrel::testing::CaseIdentifier(p.param.name, 80); });
 
 // Whatever the line ends, the consumed hook sees every byte of a file read to its end, in order.
 TEST_P(LineReaderCases, ConsumedHookSeesEveryByte) {

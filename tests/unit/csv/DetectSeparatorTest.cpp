@@ -5,6 +5,8 @@
 #include "csv/DetectSeparator.h"
 #include "csv/SplitCsv.h"
 
+#include "../../common/CaseName.h"
+
 using namespace vantrel;
 
 namespace {
@@ -16,6 +18,14 @@ struct DetectCase {
 };
 
 class DetectSeparatorCases : public ::testing::TestWithParam<DetectCase> {};
+
+void PrintTo(const DetectCase& c, std::ostream* os) {
+    *os << vantrel::testing::CaseLabel(c.title, "custom", c.custom);
+}
+
+std::string DetectCaseName(const ::testing::TestParamInfo<DetectCase>& p) {
+    return vantrel::testing::CaseName(p.index, p.param.title, "custom", p.param.custom);
+}
 
 TEST_P(DetectSeparatorCases, PicksTheSeparator) {
     const DetectCase& c = GetParam();
@@ -44,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A custom ";" counts every semicolon twice, so ";" can no longer beat it and it wins.
         DetectCase{"a;b;c", ';', ';'},
         DetectCase{std::string("a\0,\0b\0,\0c\0", 10), 0, 0},  // two-byte text: the zero byte
-        DetectCase{"a,b", 0, ','}));
+        DetectCase{"a,b", 0, ','}),
+    DetectCaseName);
 
 TEST(CountSeparators, CountsEveryByteQuotedOrNot) {
     const SeparatorCounts n = CountSeparators("\"a,b\";c\t|,", '|');

@@ -4,6 +4,8 @@
 
 #include "csv/SanitizeTitle.h"
 
+#include "../../common/CaseName.h"
+
 using namespace vantrel;
 
 namespace {
@@ -15,6 +17,14 @@ struct SanitizeCase {
 };
 
 class SanitizeTitleCases : public ::testing::TestWithParam<SanitizeCase> {};
+
+void PrintTo(const SanitizeCase& c, std::ostream* os) {
+    *os << vantrel::testing::CaseLabel(c.title, "space", c.spaceReplace);
+}
+
+std::string SanitizeCaseName(const ::testing::TestParamInfo<SanitizeCase>& p) {
+    return vantrel::testing::CaseName(p.index, p.param.title, "space", p.param.spaceReplace);
+}
 
 TEST_P(SanitizeTitleCases, GivesTheName) {
     const SanitizeCase& c = GetParam();
@@ -37,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         SanitizeCase{"Last Name", -1, "LastName"},
         SanitizeCase{"Last Name", 200, "LastName"},  // no byte from 128 up replaces a blank
         SanitizeCase{"Last Name", 95 + 256, "LastName"},
-        SanitizeCase{"  a  b  ", 95, "__a__b__"}));
+        SanitizeCase{"  a  b  ", 95, "__a__b__"}),
+    SanitizeCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Removal, SanitizeTitleCases,
@@ -54,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         SanitizeCase{"x@y#z$_09AZaz", 0, "x@y#z$_09AZaz"},
         SanitizeCase{std::string("a\0b\x01" "c\x1f" "d\x7f" "e", 9), 0, "abcde"},
         SanitizeCase{"Gr\xC3\xB6\xC3\x9F" "e", 0, "Gr\xC3\xB6\xC3\x9F" "e"},
-        SanitizeCase{"\x80\xFF\xFE", 0, "\x80\xFF\xFE"}));
+        SanitizeCase{"\x80\xFF\xFE", 0, "\x80\xFF\xFE"}),
+    SanitizeCaseName);
 
 }  // namespace

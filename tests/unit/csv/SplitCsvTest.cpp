@@ -6,6 +6,7 @@
 
 #include "csv/SplitCsv.h"
 
+#include "../../common/CaseName.h"
 #include "../../common/ReferenceSplit.h"
 
 using namespace vantrel;
@@ -34,6 +35,14 @@ struct SplitCase {
 
 class SplitCsvCases : public ::testing::TestWithParam<SplitCase> {};
 
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << vantrel::testing::CaseLabel(c.line, "sep", c.separator);
+}
+
+std::string SplitCaseName(const ::testing::TestParamInfo<SplitCase>& p) {
+    return vantrel::testing::CaseName(p.index, p.param.line, "sep", p.param.separator);
+}
+
 TEST_P(SplitCsvCases, GivesTheFields) {
     const SplitCase& c = GetParam();
     const std::string line = Q(c.line);
@@ -61,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"qaq,qbq,qcq", ',', Fields({"a", "b", "c"})},
         SplitCase{"qa,qqbqq,cq", ',', Fields({"a,qbq,c"})},
         SplitCase{"qqq,x", ',', Fields({"qq,x"})},             // not wrapped: one pair collapses
-        SplitCase{"qqqqqq", ',', Fields({"qq"})}));
+        SplitCase{"qqqqqq", ',', Fields({"qq"})}),
+    SplitCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Separators, SplitCsvCases,
@@ -75,10 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"a|b|qc|dq", '|', Fields({"a", "b", "c|d"})},
         SplitCase{std::string("a\nb"), ',', Fields({"a", "b"})},
         SplitCase{std::string("qa\nbq,c"), ',', Fields({"a\nb", "c"})},
-        SplitCase{std::string("a\nb;c"), ';', Fields({"a", "b", "c"})}));
+        SplitCase{std::string("a\nb;c"), ';', Fields({"a", "b", "c"})}),
+    SplitCaseName);
 
-// Bytes of 128 and above are compared as signed 8-bit numbers by the original rule, so no
-// separator code can name them; negative and over-large codes match nothing at all.
+// A separator code is compared with the byte read as a signed 8-bit number, so no code can name
+// a byte of 128 and above; negative and over-large codes match nothing at all.
 INSTANTIATE_TEST_SUITE_P(
     Codes, SplitCsvCases,
     ::testing::Values(
@@ -87,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"a,b", 200, Fields({"a,b"})},
         SplitCase{"a,b", -1, Fields({"a,b"})},
         SplitCase{"a,b", 44 + 256, Fields({"a,b"})},
-        SplitCase{"Gr\xC3\xB6\xC3\x9F" "e,x", ',', Fields({"Gr\xC3\xB6\xC3\x9F" "e", "x"})}));
+        SplitCase{"Gr\xC3\xB6\xC3\x9F" "e,x", ',', Fields({"Gr\xC3\xB6\xC3\x9F" "e", "x"})}),
+    SplitCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     ZeroBytes, SplitCsvCases,
@@ -97,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         // With separator 0 a zero byte outside quotes ends a field, inside quotes it is dropped.
         SplitCase{std::string("a\0,\0b\0c", 7), 0, Fields({"a", ",", "b", "c"})},
         SplitCase{std::string("qa\0bq\0c", 7), 0, Fields({"ab", "c"})},
-        SplitCase{std::string("\0", 1), 0, Fields({"", ""})}));
+        SplitCase{std::string("\0", 1), 0, Fields({"", ""})}),
+    SplitCaseName);
 
 TEST(SplitCsvInto, ReusesTheVectorAcrossLinesOfDifferentWidth) {
     std::vector<std::string> row;
