@@ -87,7 +87,7 @@ public:
     wxStaticText* indexinfolabel = nullptr;
     wxStaticText* criterialabel = nullptr;
 
-    // ---- Fields, in their traditional order.
+    // ---- Fields the handlers share, in the order the program's documents list them.
     // Last folder and file of the single-file export's Save As chooser.
     struct SaveSelection {
         std::string folder;
