@@ -18,4 +18,7 @@ inline std::string_view TrimView(std::string_view text) {
 
 std::string Trim(std::string_view text);
 
+// Nothing but white space as above: what the criteria field and a star search call blank.
+inline bool IsBlank(std::string_view text) { return TrimView(text).empty(); }
+
 }  // namespace vantrel

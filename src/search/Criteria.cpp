@@ -30,13 +30,11 @@ std::string Lower(std::string_view text) {
 
 }  // namespace
 
-bool IsCriteriaBlank(std::string_view text) { return TrimView(text).empty(); }
-
 std::vector<Criterion> ParseCriteria(const std::vector<std::string>& criterialist,
                                      ParseOptions options) {
     std::vector<Criterion> out;
     for (const std::string& raw : criterialist) {
-        if (IsCriteriaBlank(raw)) continue;
+        if (IsBlank(raw)) continue;
         const std::string_view item = options.trimItemsFirst ? TrimView(raw) : std::string_view(raw);
         const std::vector<std::string_view> parts = SplitDropEmpty(item, "==");
         Criterion c;

@@ -39,7 +39,4 @@ struct ParseOptions {
 std::vector<Criterion> ParseCriteria(const std::vector<std::string>& criterialist,
                                      ParseOptions options);
 
-// Space and the control characters 9 to 13.
-bool IsCriteriaBlank(std::string_view text);
-
 }  // namespace vantrel

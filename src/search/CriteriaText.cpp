@@ -24,12 +24,6 @@ void RemoveAll(std::string& text, std::string_view what) {
 
 }  // namespace
 
-bool IsBlank(std::string_view text) {
-    for (char c : text)
-        if (!IsTrimSpace(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
 bool RemoveUrlPrefixes(std::string& crit) {
     static constexpr std::string_view kPrefixes[] = {"http://", "https://", "ftp://", "file://"};
     bool any = false;

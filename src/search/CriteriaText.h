@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Trim.h"  // IsBlank and TrimView, used on the criteria field with these
+
 namespace vantrel {
 
 // Lookup types: the positions of the entries of the lookup list.
@@ -23,10 +25,6 @@ enum LookupKind : int {
     kRegex = 5,
     kSqlite = 6,
 };
-
-// Nothing but blanks: the space and the control characters 9 to 13 (TAB, LF, VT, FF, CR), as
-// TrimView (base/Trim.h) removes them.
-bool IsBlank(std::string_view text);
 
 // Removes every "http://", then every "https://", "ftp://" and "file://". True when one was there.
 bool RemoveUrlPrefixes(std::string& crit);
