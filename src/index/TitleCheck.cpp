@@ -4,10 +4,23 @@
 
 namespace vantrel {
 
+namespace {
+
+// The patterns both tests share: nothing but 2 to 15 digits, or a leading digit.
+constexpr const char* kAllDigits = "^[0-9]{2,15}$";
+constexpr const char* kLeadingDigit = "^[0-9]";
+
+}  // namespace
+
+// Compiled once per thread: a pattern set serves one thread at a time.
 bool LooksLikeBadTitles(std::string_view titleLine) {
-    // Compiled once for the life of the program: date-like, all digits, a leading digit.
-    static const PatternSet dataLike({"[0-9]{1,2}\\s?/\\s?[0-9]{1,2}", "^[0-9]{2,15}$", "^[0-9]"});
+    thread_local const PatternSet dataLike({"[0-9]{1,2}\\s?/\\s?[0-9]{1,2}", kAllDigits, kLeadingDigit});
     return dataLike.MatchesAny(titleLine);
+}
+
+bool LooksLikeDataLine(std::string_view firstLine) {
+    thread_local const PatternSet dataLike({"[/0-9]{1,2}[/0-9]{1,2}", kAllDigits, kLeadingDigit});
+    return dataLike.MatchesAny(firstLine);
 }
 
 }  // namespace vantrel

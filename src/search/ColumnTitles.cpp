@@ -6,22 +6,15 @@
 
 #include "base/LineReader.h"
 #include "base/Path.h"
-#include "base/PatternSet.h"
 #include "base/QtfEscape.h"
 #include "base/Trim.h"
 #include "csv/DetectSeparator.h"
 #include "csv/SanitizeTitle.h"
+#include "index/TitleCheck.h"
 #include "search/ColumnLetters.h"
 #include "search/RowFields.h"
 
 namespace vantrel {
-
-bool LooksLikeDataLine(std::string_view firstLine) {
-    // Dates ("05/01"), numbers and numbered names ("Col10") in a first line mean the file has no
-    // title line; its first data row would otherwise fill the list with values.
-    thread_local const PatternSet dataLike({"[/0-9]{1,2}[/0-9]{1,2}", "^[0-9]{2,15}$", "^[0-9]"});
-    return dataLike.MatchesAny(firstLine);
-}
 
 bool IsExistingFolder(std::string_view folderText) {
     return IsFolder(ToForwardSlashes(folderText));

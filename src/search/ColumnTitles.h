@@ -21,6 +21,7 @@
 
 #include "base/Host.h"
 #include "csv/ScanFolders.h"
+#include "index/TitleCheck.h"  // LooksLikeDataLine: which first lines the list skips
 
 namespace vantrel {
 
@@ -60,10 +61,6 @@ CollectedTitles CollectColumnTitles(std::string_view folder, const ColumnTitleOp
 // The list's entries: nothing when fewer than two titles were found; otherwise the texts, minus
 // later pairs of the same text and position, sorted by unsigned byte value.
 std::vector<std::string> ColumnTitleEntries(const std::vector<TitleEntry>& titles);
-
-// A first line that begins with a digit or holds two characters in a row that are each a digit
-// or "/". Lines that are not valid UTF-8 are never taken for data.
-bool LooksLikeDataLine(std::string_view firstLine);
 
 // The folder text, backslashes turned into "/", names an existing folder.
 bool IsExistingFolder(std::string_view folderText);
