@@ -21,6 +21,11 @@ std::vector<std::string> BuildColumnLetters() {
     return letters;
 }
 
+const std::vector<std::string>& ColumnLetters() {
+    static const std::vector<std::string> letters = BuildColumnLetters();
+    return letters;
+}
+
 std::string TitleLetter(const std::vector<std::string>& letters, std::size_t position) {
     const std::size_t m = position + 2;
     return m < letters.size() ? letters[m] : std::string("?");

@@ -15,6 +15,10 @@ inline constexpr std::size_t kColumnLetterCount = 200;
 
 std::vector<std::string> BuildColumnLetters();
 
+// The same 200 letters, built once for the whole program: the engines that resolve letters in
+// criteria read them here rather than each keeping a copy.
+const std::vector<std::string>& ColumnLetters();
+
 // Spreadsheet name of column `index` (0 -> "A", 25 -> "Z", 26 -> "AA", 701 -> "ZZ",
 // 702 -> "AAA"). Defined for every index, so wide grids never run out of names.
 std::string GridColumnName(std::size_t index);

@@ -28,7 +28,7 @@ IndexStatement Built(LikeForm form, SearchDriver& search, const IndexedFile& fil
     // Blank parts are dropped for every lookup type, as the line-by-line search drops them: an
     // empty criterion would otherwise select every row of every file.
     search.SetCriteriaList(BuildCriteriaList(crit, lookup));
-    static const std::vector<std::string> letters = BuildColumnLetters();
+    const std::vector<std::string>& letters = ColumnLetters();
     IndexStatement st;
     st.built = true;
     st.sql = BuildIndexQuery(form, search.criterialist(), letters, search.host().MatchType(), file.ftable,

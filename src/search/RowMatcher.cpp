@@ -334,7 +334,7 @@ void RowMatcher::SetCriteria(int lookuptype, const std::vector<std::string>& cri
     m.tests.clear();
     m.errors.clear();
 
-    static const std::vector<std::string> letters = BuildColumnLetters();
+    const std::vector<std::string>& letters = ColumnLetters();
     ParseOptions options;
     options.keepValueCase = m.kind == Kind::Regex;
     options.trimItemsFirst = m.kind == Kind::Metaphone;
