@@ -142,6 +142,9 @@ void SearchDriver::RunFiles(std::size_t n) {
         separatorchar_ = ChooseSeparator(separatorcounts_, settings_.customseparator);
         host_.SetStatus(FoundStatusText(resultcount_));
 
+        // "Soundex" under "Index" goes to the index side on purpose: that side answers it with
+        // "Soundex index searches are not available" and no rows, rather than reading the file.
+        // The summary in EndSearch counts it with the line lookups all the same.
         const bool byLines = index_ == nullptr || host_.SearchType() == kFullText || lookup_ == kMetaphone ||
                              lookup_ == kRegex;
         bool cancelSeen = false;
@@ -297,6 +300,9 @@ void SearchDriver::FillGrid() {
 
 void SearchDriver::EndSearch() {
     elapsedms_ = host_.MonotonicMilliseconds() - starttime_;
+    // Unlike the per-file choice in RunFiles, "Soundex" counts here as a line lookup: no index
+    // row was searched for it, so the summary gives the records read (none) rather than claim
+    // the index's record count.
     const bool byLines = index_ == nullptr || host_.SearchType() == kFullText || lookup_ == kSoundex ||
                          lookup_ == kMetaphone || lookup_ == kRegex;
     host_.SetStatus(byLines ? SummaryStatusText(recordssearched_, resultcount_, elapsedms_)
