@@ -12,19 +12,9 @@
 #include <vector>
 
 #include "base/Trim.h"  // IsBlank and TrimView, used on the criteria field with these
+#include "search/SearchKinds.h"
 
 namespace vantrel {
-
-// Lookup types: the positions of the entries of the lookup list.
-enum LookupKind : int {
-    kContains = 0,
-    kStartsWith = 1,
-    kExactMatch = 2,
-    kSoundex = 3,
-    kMetaphone = 4,
-    kRegex = 5,
-    kSqlite = 6,
-};
 
 // Removes every "http://", then every "https://", "ftp://" and "file://". True when one was there.
 bool RemoveUrlPrefixes(std::string& crit);

@@ -5,17 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "search/SearchKinds.h"
+
 namespace vantrel {
 
 class SearchDriver;
-
-// How the processing of one file ends, and what follows it.
-enum class FileOutcome {
-    done,     // the file's lines go into the grid; the next file follows (or the end, after a cancel)
-    skipped,  // nothing enters the grid; the next file follows
-    ended,    // nothing enters the grid; the end of the search follows
-    stopped,  // the controls are already restored; the search returns without its end
-};
 
 class IndexSearch {
 public:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Host.h"
+#include "search/SearchKinds.h"
 
 namespace vantrel {
 
@@ -24,9 +25,6 @@ struct SearchSettings {
     // keeps the hits before it and gets a warning, instead of a block the size of the file.
     std::size_t maxline = 0;
 };
-
-// Search types: the positions of the entries of the search-type list.
-enum SearchKind : int { kFullText = 0, kIndex = 1 };
 
 class SearchHost : public Host {
 public:
