@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -105,7 +106,29 @@ private:
     void EndBuild();
     IndexBuildOutcome Abort();
     bool StartDatabase();
+
+    // One file into the new database, in the steps below: its table from the title line, its
+    // row in `filelist`, its rows in one transaction, then the digest and the reports.
     void IndexFile(std::size_t k);
+    struct StoredRows {
+        int64_t stored = 0;    // rows that went in
+        int steps = 0;         // times the row lengths were evened out
+        bool tooWide = false;  // a row needed a column more than the table can hold
+    };
+    void ShowFile(std::size_t k);
+    // Feeds every byte read to the digest and processes events inside long lines.
+    void WatchReads(LineReader& reader, GChecksum* digest);
+    // The CREATE statement of the file's table up to its title columns, without the ")".
+    std::string TableStart() const;
+    void Report(const char* fragment);
+    // The file's table stays without columns and the file is reported as having too many.
+    void RefuseFile();
+    // False when the file's rows do not go in (refused, or the statement failed).
+    bool CreateTable(const std::string& title, int separator, std::vector<std::string>& names);
+    // The file's `filelist` row; nothing when the storage failed.
+    std::optional<int64_t> ListFile(const std::vector<std::string>& names);
+    StoredRows StoreRows(LineReader& reader, int separator, int64_t fid);
+    void FinishFile(LineReader& reader, GChecksum* digest, int64_t fid, const StoredRows& rows);
 
     // Runs one statement on the new database. Failures of the storage end the build; other
     // failures of one statement leave the rest of the file to go in, and pass.
@@ -140,7 +163,10 @@ private:
     int64_t previousRecords_ = 0;
 
     // The file being indexed.
+    std::string path_;
     std::string table_;
+    std::string entries_;              // its part of the report, added to errortext_ once known
+    std::uint64_t eventBytes_ = 0;     // bytes read when events were last processed
     std::unordered_map<std::string, int> columnSlot_;  // column name -> position among the titles' columns
     std::vector<std::string> columns_;                 // the table's title columns, in table order
     std::vector<std::size_t> slotTitle_;               // for each column, the first title stored in it
@@ -335,66 +361,85 @@ void Builder::CountEvent() {
 }
 
 void Builder::IndexFile(std::size_t k) {
-    const std::vector<std::string>& csvfiles = fields_.scan.csvfiles;
     // The path is opened as the scan listed it: the scan already turned the folder's
     // backslashes into "/", and a backslash left in a file's own name is part of that name.
-    const std::string path = csvfiles[k];
-    const std::size_t n = csvfiles.size();
+    path_ = fields_.scan.csvfiles[k];
     table_ = TableName(k + 1);
-    std::string fsha = PathDigest(path);
-
-    host_.SetProgress(Control::prgress2, static_cast<int64_t>(k + 1), static_cast<int64_t>(n));
-    host_.SetLabel(Control::prgress_label2, "Files remaining: " + std::to_string(n - k));
-    host_.SetLabel(Control::prgress_label, "Indexing:" + std::string(FileTitle(path)));
-
-    // The columns id, fid and frow; the title columns follow them in the same statement.
-    const std::string create =
-        "CREATE TABLE IF NOT EXISTS " + table_ + " (id INTEGER primary key autoincrement, fid INTEGER,frow TEXT";
+    entries_.clear();
+    ShowFile(k);
 
     // The digest is made of the bytes as the rows take them, in the one read that indexes them:
     // it describes exactly the rows stored, and a file is read once, not twice.
     std::unique_ptr<GChecksum, ChecksumDeleter> digest(g_checksum_new(G_CHECKSUM_SHA1));
     LineReader reader;
-    reader.SetMaxLineLength(maxLine_);
-    reader.SetConsumedHook([&digest](std::string_view bytes) {
-        g_checksum_update(digest.get(), reinterpret_cast<const guchar*>(bytes.data()), static_cast<gssize>(bytes.size()));
-    });
-    std::uint64_t eventBytes = 0;
-    reader.SetBlockHook([this, &eventBytes](std::uint64_t bytesRead) {
-        if (bytesRead - eventBytes < kBytesPerEvents) return;
-        eventBytes = bytesRead;
-        FlushProgress();
-        host_.ProcessEvents();
-    });
-    if (!reader.Open(path)) {
+    WatchReads(reader, digest.get());
+    if (!reader.Open(path_)) {
         // The table exists even for a file that cannot be read, so table numbers follow the scan.
-        Exec(create + ");");
+        Exec(TableStart() + ");");
         if (Failing()) return;
         FlushProgress();
-        host_.Messages().Warning("Unable to open [ " + QtfEscape(path));
+        host_.Messages().Warning("Unable to open [ " + QtfEscape(path_));
         return;
     }
-
-    std::string entries;
-    auto report = [&](const char* fragment) { entries += " " + QtfEscape(path) + fragment; };
 
     std::string_view line;
     std::string title;
     if (reader.ReadLine(line)) title.assign(line);  // an empty file has one empty title
-    if (LooksLikeBadTitles(title)) report(kReportBadTitles);
-
+    if (LooksLikeBadTitles(title)) Report(kReportBadTitles);
     fields_.separatorcounts = CountSeparators(title, settings_.customseparator);
     fields_.separatorchar = ChooseSeparator(fields_.separatorcounts, settings_.customseparator);
     const int separator = fields_.separatorchar;
+
+    std::vector<std::string> names;
+    if (!CreateTable(title, separator, names)) return;
+    const std::optional<int64_t> fid = ListFile(names);
+    if (!fid) return;
+    const StoredRows rows = StoreRows(reader, separator, *fid);
+    FinishFile(reader, digest.get(), *fid, rows);
+}
+
+void Builder::ShowFile(std::size_t k) {
+    const std::size_t n = fields_.scan.csvfiles.size();
+    host_.SetProgress(Control::prgress2, static_cast<int64_t>(k + 1), static_cast<int64_t>(n));
+    host_.SetLabel(Control::prgress_label2, "Files remaining: " + std::to_string(n - k));
+    host_.SetLabel(Control::prgress_label, "Indexing:" + std::string(FileTitle(path_)));
+}
+
+void Builder::WatchReads(LineReader& reader, GChecksum* digest) {
+    reader.SetMaxLineLength(maxLine_);
+    reader.SetConsumedHook([digest](std::string_view bytes) {
+        g_checksum_update(digest, reinterpret_cast<const guchar*>(bytes.data()), static_cast<gssize>(bytes.size()));
+    });
+    eventBytes_ = 0;
+    reader.SetBlockHook([this](std::uint64_t bytesRead) {
+        if (bytesRead - eventBytes_ < kBytesPerEvents) return;
+        eventBytes_ = bytesRead;
+        FlushProgress();
+        host_.ProcessEvents();
+    });
+}
+
+std::string Builder::TableStart() const {
+    // The columns id, fid and frow; the title columns follow them in the same statement.
+    return "CREATE TABLE IF NOT EXISTS " + table_ + " (id INTEGER primary key autoincrement, fid INTEGER,frow TEXT";
+}
+
+void Builder::Report(const char* fragment) { entries_ += " " + QtfEscape(path_) + fragment; }
+
+void Builder::RefuseFile() {
+    Exec(TableStart() + ");");
+    Report(kReportTooManyColumns);
+    errortext_ += entries_;
+}
+
+bool Builder::CreateTable(const std::string& title, int separator, std::vector<std::string>& names) {
     const std::size_t titleFields = CountCsvFields(title, separator);
-    if (titleFields < 2) report(kReportColumnCount);
+    if (titleFields < 2) Report(kReportColumnCount);
     if (titleFields > static_cast<std::size_t>(columnLimit_)) {
         // Refused before its titles are split or named: what the count says already would
         // otherwise cost gigabytes for a title line of millions of separators.
-        Exec(create + ");");
-        report(kReportTooManyColumns);
-        errortext_ += entries;
-        return;
+        RefuseFile();
+        return false;
     }
     std::vector<std::string> titles = SplitCsv(title, separator);
 
@@ -406,7 +451,6 @@ void Builder::IndexFile(std::size_t k) {
     slotTitle_.clear();
     insert_.Finalize();
     insertStale_ = true;
-    std::vector<std::string> names;
     names.reserve(titles.size());
     bool temporary = false;
     bool fits = true;
@@ -417,38 +461,40 @@ void Builder::IndexFile(std::size_t k) {
         fits = fits && NoteColumn(ColumnName(names.back()));
     }
     if (!fits) {
-        Exec(create + ");");
-        report(kReportTooManyColumns);
-        errortext_ += entries;
-        return;
+        RefuseFile();
+        return false;
     }
-    std::string schema = create;
+    std::string schema = TableStart();
     for (const std::string& c : columns_) schema += ", " + QuoteIdentifier(c) + " TEXT";
     Exec(schema + ");");
-    if (Failing()) return;
-    if (temporary) report(kReportTemporaryTitles);
+    if (Failing()) return false;
+    if (temporary) Report(kReportTemporaryTitles);
+    return true;
+}
 
+std::optional<int64_t> Builder::ListFile(const std::vector<std::string>& names) {
     SqliteStatement listed = out_.Prepare("INSERT INTO filelist (ftable,fpath, fsha, frecs, ftitles) VALUES (?,?,?,?,?);");
     listed.Bind(1, table_);
-    listed.Bind(2, path);
-    listed.Bind(3, fsha);
+    listed.Bind(2, path_);
+    listed.Bind(3, PathDigest(path_));
     listed.Bind(4, std::string());  // the digest, once the rows are read
     listed.Bind(5, TitlesText(names));
     listed.Run();
     listed.Finalize();
-    if (!CheckStorage()) return;
-    const int64_t fid = out_.LastInsertId();
+    if (!CheckStorage()) return std::nullopt;
+    return out_.LastInsertId();
+}
 
+Builder::StoredRows Builder::StoreRows(LineReader& reader, int separator, int64_t fid) {
     Exec("BEGIN TRANSACTION");
+    StoredRows out;
     int64_t rowNumber = 0;
-    int64_t stored = 0;
-    int steps = 0;
-    bool tooWide = false;
     fileBytes_ = 0;
     fileSize_ = reader.FileSize() > 0 ? reader.FileSize() : 0;
+    std::string_view line;
     std::vector<std::string> row;
     char rowText[24];
-    while (!Failing() && !tooWide && reader.ReadLine(line)) {
+    while (!Failing() && !out.tooWide && reader.ReadLine(line)) {
         CountEvent();
         ++fields_.rowsprocessed;
         rowsShown_ = false;
@@ -457,18 +503,18 @@ void Builder::IndexFile(std::size_t k) {
         std::size_t fields = splitFirst ? row.size() : CountCsvFields(line, separator);
         fileBytes_ += line.size();
 
-        while (fields != titleCount_ && steps < kMaxAdjustSteps && !tooWide) {
-            ++steps;
+        while (fields != titleCount_ && out.steps < kMaxAdjustSteps && !out.tooWide) {
+            ++out.steps;
             if (fields < titleCount_) {
                 ++fields;  // an empty field appended
             } else {
                 // A field past the titles gets a title of its own, "C" + its position, and a
                 // column, so its data is kept; later rows are measured against the longer list.
-                tooWide = !AddColumn(ExtraColumn(titleCount_ + 1));
+                out.tooWide = !AddColumn(ExtraColumn(titleCount_ + 1));
                 ++titleCount_;
             }
         }
-        if (tooWide || fields != titleCount_) continue;
+        if (out.tooWide || fields != titleCount_) continue;
         if (!splitFirst) SplitCsvInto(line, separator, row);
         row.resize(titleCount_);
 
@@ -482,23 +528,27 @@ void Builder::IndexFile(std::size_t k) {
         insert_.Reset();
         if (done) {
             ++fields_.indexedrecords;
-            ++stored;
+            ++out.stored;
         }
         CheckStorage();
     }
     FlushProgress();
     insert_.Finalize();
-    if (tooWide) {
+    return out;
+}
+
+void Builder::FinishFile(LineReader& reader, GChecksum* digest, int64_t fid, const StoredRows& rows) {
+    if (rows.tooWide) {
         // Its rows would need a column more than the table can hold: the file goes out whole.
-        DropFile(fid, stored);
+        DropFile(fid, rows.stored);
         if (Failing()) return;
         reader.Close();
-        report(kReportTooManyColumns);
-        errortext_ += entries;
+        Report(kReportTooManyColumns);
+        errortext_ += entries_;
         return;
     }
     SqliteStatement digested = out_.Prepare("UPDATE filelist SET frecs = ? WHERE id = ?;");
-    digested.Bind(1, std::string(g_checksum_get_string(digest.get())));
+    digested.Bind(1, std::string(g_checksum_get_string(digest)));
     digested.Bind(2, fid);
     digested.Run();
     digested.Finalize();
@@ -508,11 +558,11 @@ void Builder::IndexFile(std::size_t k) {
     // read, which the file on disk no longer holds.
     if (!reader.Failed() && !Failing() && reader.FileSize() >= 0 &&
         reader.Position() != static_cast<uint64_t>(reader.FileSize()))
-        host_.Messages().Warning("[* " + QtfEscape(path) + " ] &changed while it was indexed; the index holds the rows read.");
-    if (reader.Failed() && !Failing()) host_.Messages().Warning("Unable to read [ " + QtfEscape(path) + " ] &" + QtfEscape(reader.Error()));
+        host_.Messages().Warning("[* " + QtfEscape(path_) + " ] &changed while it was indexed; the index holds the rows read.");
+    if (reader.Failed() && !Failing()) host_.Messages().Warning("Unable to read [ " + QtfEscape(path_) + " ] &" + QtfEscape(reader.Error()));
     reader.Close();
-    if (steps >= 2) report(kReportRowCount);
-    errortext_ += entries;
+    if (rows.steps >= 2) Report(kReportRowCount);
+    errortext_ += entries_;
 }
 
 // Takes an indexed file out again: its rows, its filelist row and its title columns go, and its
@@ -521,7 +571,7 @@ void Builder::DropFile(int64_t fid, int64_t stored) {
     Exec("ROLLBACK");
     Exec("DELETE FROM filelist WHERE id = " + std::to_string(fid));
     Exec("DROP TABLE " + table_);
-    Exec("CREATE TABLE IF NOT EXISTS " + table_ + " (id INTEGER primary key autoincrement, fid INTEGER,frow TEXT);");
+    Exec(TableStart() + ");");
     fields_.indexedrecords -= stored;
 }
 
