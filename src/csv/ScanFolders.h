@@ -19,13 +19,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vantrel {
+#include "base/Settings.h"  // ScanLimits
 
-struct ScanLimits {
-    int maxdepth = 20;
-    int maxfiles = 20000;
-    int maxfolders = 20000;
-};
+namespace vantrel {
 
 // The scan's results. ScanFolders resets everything except depthfound and limithit, which the
 // search resets at its start and which carry over between the scans of one search.

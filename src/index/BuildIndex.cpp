@@ -212,7 +212,7 @@ IndexBuildOutcome Builder::Run() {
     ShowProgressControls(host_, true);
     host_.ProcessEvents();
 
-    ScanFolders(folder, settings_.limits, fields_.scan, [this](const std::string& text) { host_.SetStatus(text); });
+    ScanFolders(folder, settings_.Limits(), fields_.scan, [this](const std::string& text) { host_.SetStatus(text); });
     if (fields_.scan.csvfiles.empty()) {
         host_.Messages().Information("The current folder does not contain any CSV files.");
         EnableControls();

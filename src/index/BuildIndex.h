@@ -28,6 +28,7 @@
 #include <string>
 
 #include "base/Host.h"
+#include "base/Settings.h"
 #include "csv/DetectSeparator.h"
 #include "csv/ScanFolders.h"
 #include "index/Sqlite.h"
@@ -48,15 +49,10 @@ public:
     virtual void RefreshColumnTitles() = 0;
 };
 
-struct IndexBuildSettings {
-    ScanLimits limits;
-    int customseparator = 0;  // SEPARATOR
-    int spacereplace = 0;     // SPACE_REPLACE
-    // The longest line read; 0: the longest text a table can store, since a longer line could
-    // not go in whole anyway. A file with a longer line keeps the rows before it and gets a
-    // warning, and its reading never needs more memory than about twice this.
-    std::size_t maxline = 0;
-};
+// The settings the build reads. `maxline` 0 stands for the longest text a table can store, since
+// a longer line could not go in whole anyway; reading a file never needs more memory than about
+// twice the limit.
+using IndexBuildSettings = Settings;
 
 // The window's fields that the build writes, under the window's names.
 struct IndexBuildFields {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/Host.h"
+#include "base/Settings.h"
 #include "csv/ScanFolders.h"
 #include "index/TitleCheck.h"  // LooksLikeDataLine: which first lines the list skips
 
@@ -42,6 +43,8 @@ struct ColumnTitleOptions {
     ScanLimits limits;
     int customseparator = 0;  // SEPARATOR
     int spacereplace = 0;     // SPACE_REPLACE
+
+    static ColumnTitleOptions From(const Settings& s) { return {s.Limits(), s.customseparator, s.spacereplace}; }
 };
 
 struct CollectedTitles {

@@ -7,24 +7,14 @@
 #include <vector>
 
 #include "base/Host.h"
+#include "base/Settings.h"
 #include "search/SearchKinds.h"
 
 namespace vantrel {
 
-// The settings a search reads, taken once at its start.
-struct SearchSettings {
-    int maxdepth = 20;
-    int maxfiles = 20000;
-    int maxfolders = 20000;
-    int maxresults = 320000;
-    int customseparator = 0;
-    int codelength = 9;
-    int spacereplace = 0;
-    // The longest line a search reads; 0 for kMaxFirstLine (base/LineReader.h), the longest the
-    // index takes. A file with a longer line (gigabytes of zero bytes without a line feed, say)
-    // keeps the hits before it and gets a warning, instead of a block the size of the file.
-    std::size_t maxline = 0;
-};
+// The settings a search reads, taken once at its start; `maxline` 0 stands for kMaxFirstLine
+// (base/LineReader.h).
+using SearchSettings = Settings;
 
 class SearchHost : public Host {
 public:

@@ -10,20 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace vantrel {
+#include "base/Settings.h"
 
-struct Settings {
-    bool usesystemcharset = false;
-    int maxdepth = 20;
-    int maxfiles = 20000;
-    int maxfolders = 20000;
-    int maxresults = 320000;
-    int codelength = 9;
-    int customseparator = 0;
-    int spacereplace = 0;
-    int filesplitnum = 2;
-    bool operator==(const Settings&) const = default;
-};
+namespace vantrel {
 
 inline constexpr int kNoNumber = INT_MIN;
 

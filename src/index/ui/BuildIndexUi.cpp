@@ -14,10 +14,7 @@ void vantrel3::BuildIndex() {
 void vantrel3::RunIndexBuild() {
     vantrel::FolderScan scan = ScanFields();
     vantrel::SeparatorCounts counts{separatorcounts[0], separatorcounts[1], separatorcounts[2], separatorcounts[3]};
-    vantrel::IndexBuildSettings settings;
-    settings.limits = vantrel::ScanLimits{maxdepth, maxfiles, maxfolders};
-    settings.customseparator = customseparator;
-    settings.spacereplace = spacereplace;
+    const vantrel::Settings settings = CurrentSettings();
     vantrel::IndexBuildFields fields{scan, counts, separatorchar, rowsprocessed, indexedrecords, folderchanged};
 
     bool stored = false;

@@ -16,17 +16,7 @@ WindowSearchHost::~WindowSearchHost() {
     if (suspended_) ResumeGridUpdates();
 }
 
-SearchSettings WindowSearchHost::Settings() {
-    SearchSettings s;
-    s.maxdepth = window_.maxdepth;
-    s.maxfiles = window_.maxfiles;
-    s.maxfolders = window_.maxfolders;
-    s.maxresults = window_.maxresults;
-    s.customseparator = window_.customseparator;
-    s.codelength = window_.codelength;
-    s.spacereplace = window_.spacereplace;
-    return s;
-}
+SearchSettings WindowSearchHost::Settings() { return window_.CurrentSettings(); }
 
 std::string WindowSearchHost::SearchFolderText() { return FromWx(window_.basepathedit->GetValue()); }
 

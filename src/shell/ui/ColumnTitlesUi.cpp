@@ -35,8 +35,7 @@ std::vector<vantrel::TitleEntry> vantrel3::CollectColumnTitles(const std::string
     vantrel::FolderScan scan;
     scan.depthfound = depthfound;
     scan.limithit = limithit;
-    const vantrel::ColumnTitleOptions options{vantrel::ScanLimits{maxdepth, maxfiles, maxfolders}, customseparator,
-                                              spacereplace};
+    const vantrel::ColumnTitleOptions options = vantrel::ColumnTitleOptions::From(CurrentSettings());
     vantrel::CollectedTitles got = vantrel::CollectColumnTitles(folder, options, columnletters, scan, host());
 
     StoreScanFields(std::move(scan));

@@ -189,13 +189,7 @@ vantrel3::vantrel3(const vantrel3Options& options)
 
     LoadWindowState();
 
-    maxdepth = 20;
-    maxfiles = 20000;
-    maxfolders = 20000;
-    maxresults = 320000;
-    customseparator = 0;
-    codelength = 9;
-    filesplitnum = 2;
+    StoreSettings(vantrel::Settings{});  // the defaults, for the keys the settings file leaves out
     ReadSettings();
 
     ResetResultGrid();
@@ -464,18 +458,25 @@ void vantrel3::FinishDeferredClose() {
 // ---- Settings and window state.
 
 void vantrel3::ReadSettings() {
-    vantrel::Settings defaults;
-    defaults.usesystemcharset = usesystemcharset;
-    defaults.maxdepth = maxdepth;
-    defaults.maxfiles = maxfiles;
-    defaults.maxfolders = maxfolders;
-    defaults.maxresults = maxresults;
-    defaults.codelength = codelength;
-    defaults.customseparator = customseparator;
-    defaults.spacereplace = spacereplace;
-    defaults.filesplitnum = filesplitnum;
-    const vantrel::Settings s =
-        vantrel::ReadSettingsFile(vantrel::ToForwardSlashes(vantrel::JoinPath(cfgdir, "vantrel.ini")), defaults);
+    StoreSettings(vantrel::ReadSettingsFile(vantrel::ToForwardSlashes(vantrel::JoinPath(cfgdir, "vantrel.ini")),
+                                            CurrentSettings()));
+}
+
+vantrel::Settings vantrel3::CurrentSettings() const {
+    vantrel::Settings s;
+    s.usesystemcharset = usesystemcharset;
+    s.maxdepth = maxdepth;
+    s.maxfiles = maxfiles;
+    s.maxfolders = maxfolders;
+    s.maxresults = maxresults;
+    s.codelength = codelength;
+    s.customseparator = customseparator;
+    s.spacereplace = spacereplace;
+    s.filesplitnum = filesplitnum;
+    return s;
+}
+
+void vantrel3::StoreSettings(const vantrel::Settings& s) {
     usesystemcharset = s.usesystemcharset;
     maxdepth = s.maxdepth;
     maxfiles = s.maxfiles;

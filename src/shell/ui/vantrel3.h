@@ -25,6 +25,7 @@
 #include "base/Dialogs.h"
 #include "base/Host.h"
 #include "base/MessageSink.h"
+#include "base/Settings.h"
 #include "csv/ScanFolders.h"
 #include "csv/SplitTool.h"
 #include "index/Sqlite.h"
@@ -166,6 +167,10 @@ public:
     void SaveResultsAs();
     void SaveResults();
     void ReadSettings();
+    // The settings fields as the one value the engines take, and back: the only places that
+    // copy them one by one.
+    vantrel::Settings CurrentSettings() const;
+    void StoreSettings(const vantrel::Settings& settings);
     // Storing: copies the window's state into `state`. Loading: puts `state` into the window
     // (placement, folders, reminders, list selections, indexed records).
     void Serialize(vantrel::WindowState& state, bool storing);
