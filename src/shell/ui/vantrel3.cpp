@@ -62,6 +62,49 @@ protected:
 
 vantrel::WindowRect ToWindowRect(const wxRect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
 
+// The control of one entry of the layout table, on `parent`; none for the menu bar's entry.
+wxWindow* MakeControl(wxWindow* parent, const LayoutItem& it) {
+    const wxString text = vantrel::ToWx(it.text);
+    switch (it.kind) {
+        case ControlKind::MenuBar:
+            return nullptr;
+        case ControlKind::DropList:
+            if (it.wantsKeyboardFocus) return new wxChoice(parent, wxID_ANY);
+            return new NoTabStop<wxChoice>(parent, wxID_ANY);
+        case ControlKind::EditString:
+        case ControlKind::EditField: {
+            long style = it.readOnly ? wxTE_READONLY : wxTE_PROCESS_ENTER;
+            if (it.wantsKeyboardFocus) return new wxTextCtrl(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, style);
+            return new NoTabStop<wxTextCtrl>(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, style);
+        }
+        case ControlKind::Label: {
+            const long style = wxST_NO_AUTORESIZE | (it.centred ? wxALIGN_CENTRE_HORIZONTAL : wxALIGN_LEFT);
+            return new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, style);
+        }
+        case ControlKind::Button:
+            return new wxButton(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        case ControlKind::ProgressIndicator:
+            return new wxGauge(parent, wxID_ANY, 1000, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
+    }
+    return nullptr;
+}
+
+// Name, tip, font and text colour of a control as its layout entry gives them.
+void StyleControl(wxWindow& w, const LayoutItem& it, const wxFont& standard, double zoomY) {
+    w.SetName(vantrel::ToWx(it.id));
+    if (!it.tip.empty()) w.SetToolTip(vantrel::ToWx(it.tip));
+    if (it.bold || it.fontHeight > 0) {
+        wxFont f = standard;
+        if (it.bold) f.SetWeight(wxFONTWEIGHT_BOLD);
+        if (it.fontHeight > 0) f.SetPixelSize(wxSize(0, vantrel::ScaleUnits(it.fontHeight, zoomY)));
+        w.SetFont(f);
+    }
+    if (it.textColor >= 0) {
+        // wx gives the colour to every state of the widget, the disabled one included.
+        w.SetForegroundColour(wxColour((it.textColor >> 16) & 0xFF, (it.textColor >> 8) & 0xFF, it.textColor & 0xFF));
+    }
+}
+
 }  // namespace
 
 vantrel3::vantrel3(const vantrel3Options& options)
@@ -73,13 +116,7 @@ vantrel3::vantrel3(const vantrel3Options& options)
     if (!options_.messages) ownMessages_ = std::make_unique<vantrel::WxMessageSink>(this);
     if (!options_.dialogs) ownDialogs_ = std::make_unique<vantrel::WxDialogs>(this);
 
-    {
-        wxClientDC dc(this);
-        dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-        wxSize sample = dc.GetTextExtent(wxString(vantrel::kZoomSample.data(), vantrel::kZoomSample.size()));
-        zoom_ = vantrel::ZoomForFont(sample.x, sample.y);
-    }
-
+    MeasureZoom();
     SetIcons(vantrel::WindowIcons());
 
     versionstring = "3.5.2";
@@ -90,45 +127,20 @@ vantrel3::vantrel3(const vantrel3Options& options)
 
     Bind(wxEVT_CLOSE_WINDOW, &vantrel3::OnClose, this);
 
-    status = new BottomTextStatusBar(this);
-    // The bar adds its borders to the minimum height it is given; it must come out 50 high.
-    status->SetMinHeight(vantrel::kStatusBarHeight);
-    SetStatusBar(status);
-    if (const int extra = status->GetSize().y - vantrel::kStatusBarHeight; extra > 0) {
-        status->SetMinHeight(vantrel::kStatusBarHeight - extra);
-        SetStatusBar(nullptr);
-        SetStatusBar(status);
-    }
+    MakeStatusBar();
     FitToLayoutSize();
 
     usesystemcharset = false;
     folderchanged = false;
     indexedrecords = 0;
 
-    grid = new vantrel::ResultGrid(body);
-    grid->SetWidthScale([this](int units) { return vantrel::ScaleUnits(units, zoom_.y); });
-    grid->SetMessageSink(&messages());
-    grid->SetSystemCharsetSetting([this] { return usesystemcharset; });
-
-    for (const auto& sp : vantrel::kStatusBarPlaces) {
-        wxWindow* w = controls_[vantrel::LayoutIndex(sp.id)];
-        w->Reparent(status);
-    }
-    status->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-        PlaceStatusBarControls();
-        e.Skip();
-    });
+    MakeGrid();
+    MoveControlsToStatusBar();
 
     reminderpanel = new vantrel::ReminderPanel(body);
     reminderpanel->Hide();
 
-    grid->SetMenuBuilder([this](wxMenu& m) { GridMenu(m); });
-    columndroplist->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SelectColumnReference(); });
-    criteria->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) {
-        wxMenu m;
-        CriteriaMenu(m);
-        if (m.GetMenuItemCount() > 0) criteria->PopupMenu(&m);
-    });
+    BindContextMenus();
 
     limithit = false;
     prgress->Hide();
@@ -143,23 +155,7 @@ vantrel3::vantrel3(const vantrel3Options& options)
     MainMenu(*menu);
     FitToLayoutSize();
 
-    searchtypedroplist->Append("FullText");
-    searchtypedroplist->Append("Index");
-    searchtypedroplist->SetSelection(0);
-
-    homedir = vantrel::HomeFolder();
-
-    const std::string exedir = options_.exedir.empty() ? vantrel::ExecutableFolder() : options_.exedir;
-    cfgdir = vantrel::ToForwardSlashes(exedir + "/include");
-    helpfile = vantrel::JoinPath(cfgdir, "help.pdf");
-    iconfile = vantrel::JoinPath(cfgdir, "vantrel.png");
-    vantrel::EnsureFolder(cfgdir);
-    cfgfile = vantrel::ToForwardSlashes(vantrel::JoinPath(cfgdir, "vantrel.cfg"));
-    dbfile = vantrel::ToForwardSlashes(vantrel::JoinPath(cfgdir, "csvindex.db"));
-
-    // Written directly (no shell): the desktop entry reads the desktop's name from it later.
-    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-    vantrel::WriteXdgFile(vantrel::JoinPath(cfgdir, "xdg"), desktop ? desktop : "");
+    LocateFiles();
 
     indexinfolabel->SetLabel(wxString());
 
@@ -167,25 +163,8 @@ vantrel3::vantrel3(const vantrel3Options& options)
     searchbutton->Show();
     searchbutton->Enable();
 
-    BindPush(searchbutton, [this] { RunSearch(); });
-    BindPush(stopbutton, [this] { CancelSearch(); });
-    criteria->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { RunSearch(); });
-    criteria->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { CheckCriteria(); });
-    // A search in progress keeps its grid and counters; Clear Grid waits until it ends.
-    BindPush(clearbutton, [this] {
-        if (!OperationRunning()) ResetResultGrid();
-    });
-    BindPush(choosepathbutton, [this] { ChooseSearchFolder(); });
-    choosepathbutton->SetToolTip("Choose Search Folder");
-    choosepathbutton->SetBitmap(wxArtProvider::GetBitmap(wxART_FOLDER_OPEN, wxART_BUTTON));
-
-    for (const char* name : {"Contains", "Starts With", "Exact Match", "Soundex", "Metaphone", "Regex", "Sqlite"})
-        lookupdroplist->Append(name);
-    lookupdroplist->SetSelection(0);
-    finddroplist->Append("Match ANY");
-    finddroplist->Append("Match ALL");
-    finddroplist->SetSelection(0);
-    lookupdroplist->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ApplyLookupType(); });
+    BindButtons();
+    FillLists();
 
     LoadWindowState();
 
@@ -211,6 +190,98 @@ vantrel3::~vantrel3() {
     db.Close();
 }
 
+// ---- The constructor's steps.
+
+void vantrel3::MeasureZoom() {
+    wxClientDC dc(this);
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    wxSize sample = dc.GetTextExtent(wxString(vantrel::kZoomSample.data(), vantrel::kZoomSample.size()));
+    zoom_ = vantrel::ZoomForFont(sample.x, sample.y);
+}
+
+void vantrel3::MakeStatusBar() {
+    status = new BottomTextStatusBar(this);
+    // The bar adds its borders to the minimum height it is given; it must come out 50 high.
+    status->SetMinHeight(vantrel::kStatusBarHeight);
+    SetStatusBar(status);
+    if (const int extra = status->GetSize().y - vantrel::kStatusBarHeight; extra > 0) {
+        status->SetMinHeight(vantrel::kStatusBarHeight - extra);
+        SetStatusBar(nullptr);
+        SetStatusBar(status);
+    }
+}
+
+void vantrel3::MakeGrid() {
+    grid = new vantrel::ResultGrid(body);
+    grid->SetWidthScale([this](int units) { return vantrel::ScaleUnits(units, zoom_.y); });
+    grid->SetMessageSink(&messages());
+    grid->SetSystemCharsetSetting([this] { return usesystemcharset; });
+}
+
+void vantrel3::MoveControlsToStatusBar() {
+    for (const auto& sp : vantrel::kStatusBarPlaces) {
+        wxWindow* w = controls_[vantrel::LayoutIndex(sp.id)];
+        w->Reparent(status);
+    }
+    status->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        PlaceStatusBarControls();
+        e.Skip();
+    });
+}
+
+void vantrel3::BindContextMenus() {
+    grid->SetMenuBuilder([this](wxMenu& m) { GridMenu(m); });
+    columndroplist->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SelectColumnReference(); });
+    criteria->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) {
+        wxMenu m;
+        CriteriaMenu(m);
+        if (m.GetMenuItemCount() > 0) criteria->PopupMenu(&m);
+    });
+}
+
+void vantrel3::LocateFiles() {
+    homedir = vantrel::HomeFolder();
+
+    const std::string exedir = options_.exedir.empty() ? vantrel::ExecutableFolder() : options_.exedir;
+    cfgdir = vantrel::ToForwardSlashes(exedir + "/include");
+    helpfile = vantrel::JoinPath(cfgdir, "help.pdf");
+    iconfile = vantrel::JoinPath(cfgdir, "vantrel.png");
+    vantrel::EnsureFolder(cfgdir);
+    cfgfile = vantrel::ToForwardSlashes(vantrel::JoinPath(cfgdir, "vantrel.cfg"));
+    dbfile = vantrel::ToForwardSlashes(vantrel::JoinPath(cfgdir, "csvindex.db"));
+
+    // Written directly (no shell): the desktop entry reads the desktop's name from it later.
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    vantrel::WriteXdgFile(vantrel::JoinPath(cfgdir, "xdg"), desktop ? desktop : "");
+}
+
+void vantrel3::BindButtons() {
+    BindPush(searchbutton, [this] { RunSearch(); });
+    BindPush(stopbutton, [this] { CancelSearch(); });
+    criteria->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { RunSearch(); });
+    criteria->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { CheckCriteria(); });
+    // A search in progress keeps its grid and counters; Clear Grid waits until it ends.
+    BindPush(clearbutton, [this] {
+        if (!OperationRunning()) ResetResultGrid();
+    });
+    BindPush(choosepathbutton, [this] { ChooseSearchFolder(); });
+    choosepathbutton->SetToolTip("Choose Search Folder");
+    choosepathbutton->SetBitmap(wxArtProvider::GetBitmap(wxART_FOLDER_OPEN, wxART_BUTTON));
+}
+
+void vantrel3::FillLists() {
+    searchtypedroplist->Append("FullText");
+    searchtypedroplist->Append("Index");
+    searchtypedroplist->SetSelection(0);
+    for (const char* name : {"Contains", "Starts With", "Exact Match", "Soundex", "Metaphone", "Regex", "Sqlite"})
+        lookupdroplist->Append(name);
+    lookupdroplist->SetSelection(0);
+    finddroplist->Append("Match ANY");
+    finddroplist->Append("Match ALL");
+    finddroplist->SetSelection(0);
+    lookupdroplist->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ApplyLookupType(); });
+}
+
 void vantrel3::InitLayout() {
     SetName("vantrel3Layout");
     menu = new wxMenuBar();
@@ -220,49 +291,8 @@ void vantrel3::InitLayout() {
 
     const auto& table = MainLayout();
     for (size_t i = 0; i < table.size(); ++i) {
-        const LayoutItem& it = table[i];
-        const wxString text = vantrel::ToWx(it.text);
-        wxWindow* w = nullptr;
-        switch (it.kind) {
-            case ControlKind::MenuBar:
-                break;
-            case ControlKind::DropList:
-                if (it.wantsKeyboardFocus) w = new wxChoice(body, wxID_ANY);
-                else w = new NoTabStop<wxChoice>(body, wxID_ANY);
-                break;
-            case ControlKind::EditString:
-            case ControlKind::EditField: {
-                long style = it.readOnly ? wxTE_READONLY : wxTE_PROCESS_ENTER;
-                if (it.wantsKeyboardFocus) w = new wxTextCtrl(body, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, style);
-                else w = new NoTabStop<wxTextCtrl>(body, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, style);
-                break;
-            }
-            case ControlKind::Label: {
-                const long style = wxST_NO_AUTORESIZE | (it.centred ? wxALIGN_CENTRE_HORIZONTAL : wxALIGN_LEFT);
-                w = new wxStaticText(body, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, style);
-                break;
-            }
-            case ControlKind::Button:
-                w = new wxButton(body, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-                break;
-            case ControlKind::ProgressIndicator:
-                w = new wxGauge(body, wxID_ANY, 1000, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
-                break;
-        }
-        controls_[i] = w;
-        if (!w) continue;
-        w->SetName(vantrel::ToWx(it.id));
-        if (!it.tip.empty()) w->SetToolTip(vantrel::ToWx(it.tip));
-        if (it.bold || it.fontHeight > 0) {
-            wxFont f = standard;
-            if (it.bold) f.SetWeight(wxFONTWEIGHT_BOLD);
-            if (it.fontHeight > 0) f.SetPixelSize(wxSize(0, vantrel::ScaleUnits(it.fontHeight, zoom_.y)));
-            w->SetFont(f);
-        }
-        if (it.textColor >= 0) {
-            // wx gives the colour to every state of the widget, the disabled one included.
-            w->SetForegroundColour(wxColour((it.textColor >> 16) & 0xFF, (it.textColor >> 8) & 0xFF, it.textColor & 0xFF));
-        }
+        controls_[i] = MakeControl(body, table[i]);
+        if (controls_[i]) StyleControl(*controls_[i], table[i], standard, zoom_.y);
     }
 
     auto at = [&](const char* id) { return controls_[vantrel::LayoutIndex(id)]; };

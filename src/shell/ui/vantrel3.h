@@ -243,6 +243,19 @@ public:
     int MatchType() const;
 
 private:
+    // The constructor's steps.
+    void MeasureZoom();
+    void MakeStatusBar();
+    void MakeGrid();
+    // The progress bars and labels that live on the status bar.
+    void MoveControlsToStatusBar();
+    void BindContextMenus();
+    // The home folder and the files under include/ beside the executable.
+    void LocateFiles();
+    void BindButtons();
+    // The search-type, lookup and match lists' entries.
+    void FillLists();
+
     void BindPush(wxButton* button, std::function<void()> handler);
     void PlaceStatusBarControls();
     void FitToLayoutSize();
