@@ -269,10 +269,14 @@ std::string SqliteStatementPrefix(const std::vector<std::string>& words, std::st
 
 std::string RewriteSqliteWords(const std::vector<std::string>& words, std::string_view ftitles) {
     const std::string titles = Lower(ftitles);
+    // A statement's opening SELECT is the keyword even in a file with a column titled "Select";
+    // named as that column it would make every statement over the file a syntax error.
+    const bool opensWithSelect = SqliteStatementPrefix(words, "").empty();
     std::string text;
     for (const std::string& word : words) {
         const bool quoted = word.find_first_of("'\"") != std::string::npos;
-        if (!quoted && titles.find("|vtl_" + Lower(word) + "|") != std::string::npos) {
+        const bool keyword = opensWithSelect && &word == &words.front();
+        if (!quoted && !keyword && titles.find("|vtl_" + Lower(word) + "|") != std::string::npos) {
             // SQLite folds the case of ASCII letters in names, not of others: a title with
             // capitals outside ASCII is only found under the lower-case name its column has.
             text += HasNonAscii(word) ? ColumnName(word) : "vtl_" + word;

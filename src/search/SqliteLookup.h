@@ -38,7 +38,8 @@ std::vector<std::string> SqliteWords(std::string_view crit);
 std::string SqliteStatementPrefix(const std::vector<std::string>& words, std::string_view ftable);
 
 // The words, each with a blank after it: a word that is a column title of the file (compared
-// regardless of case with the names in `ftitles`) gets "vtl_" in front, then the keyword
+// regardless of case with the names in `ftitles`) gets "vtl_" in front, save the SELECT that
+// opens a statement, then the keyword
 // replacements apply in their order, outside quotes only.
 std::string RewriteSqliteWords(const std::vector<std::string>& words, std::string_view ftitles);
 

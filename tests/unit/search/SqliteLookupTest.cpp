@@ -69,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "SELECT * FROM table4 WHERE vtl_note = 'INDEX';"},
         StatementCase{"IndexInsideALongerName", "INDEXED = 1 and select_index = 2",
                       "SELECT * FROM table4 WHERE vtl_INDEXED = 1 AND select_index = 2;"},
+        StatementCase{"IndexAtTheEndOfALongerName", "SORT_INDEX = 1", "SELECT * FROM table4 WHERE SORT_INDEX = 1;"},
         StatementCase{"IndexBetweenParentheses", "select * from (INDEX) where name = 'x'",
                       "SELECT * FROM (table4) WHERE vtl_name = 'x';"},
         StatementCase{"QuotedIdentifierIsNotRenamed", "\"name\" = 'x'", "SELECT * FROM table4 WHERE \"name\" = 'x';"},
@@ -81,6 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SqliteStatement, TitlesWithCapitalsOutsideAsciiAreNamedInLowerCase) {
     // The data table's column is vtl_ärger; SQLite would not find vtl_Ärger.
     EXPECT_EQ(Statement("Ärger = 'x'", "|frow|vtl_Ärger|"), "SELECT * FROM table4 WHERE vtl_ärger = 'x';");
+}
+
+// A file with a column titled like a keyword: the SELECT that begins a statement is the keyword,
+// not the column; every other word naming a column is the column, as for any title.
+TEST(SqliteStatement, TheSelectThatBeginsAStatementIsNoColumn) {
+    const std::string titles = "|frow|vtl_Select|vtl_Name|";
+    EXPECT_EQ(Statement("select * from index where select = 1", titles), "SELECT * FROM table4 WHERE vtl_SELECT = 1;");
+    EXPECT_EQ(Statement("SELECT name from index", titles), "SELECT vtl_name FROM table4;");
+    EXPECT_EQ(Statement("name = 'x' or select = 1", titles), "SELECT * FROM table4 WHERE vtl_name = 'x' OR vtl_SELECT = 1;");
 }
 
 TEST(SqliteStatement, NoWordsGiveNothingToRun) {
