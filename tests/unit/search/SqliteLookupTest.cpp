@@ -296,6 +296,7 @@ TEST_F(SqliteLookupIndexTest, TheUsersStatementCanOnlyRead) {
 
     const std::string attached = (root / "other.db").string();
     for (const std::string& sql : std::vector<std::string>{"DELETE FROM " + table, "DROP TABLE filelist", "CREATE TEMP TABLE t (a)", "ATTACH '" + attached + "' AS x",
+          "ATTACH '" + host.dbfile + "' AS existing", "VACUUM INTO '" + attached + "'",
           "PRAGMA query_only = 0"}) {
         SCOPED_TRACE(sql);
         host.messages.infos.clear();
