@@ -8,8 +8,8 @@
 //
 // The rewriting names columns by their titles ("name" -> "vtl_name"), writes the SQL keywords
 // in capitals so the shorthands below can be found ("select where x" -> "SELECT * FROM INDEX
-// WHERE x"), and puts the file's table in place of the word INDEX. Text between quotes is
-// left exactly as typed: 'salt and pepper' keeps its "and", 'name' stays a value, and two blanks
+// WHERE x"), and puts the file's table in place of the word INDEX. Text between quotes, and
+// comments, are left exactly as typed: 'salt and pepper' keeps its "and", 'name' stays a value, and two blanks
 // inside a literal stay two.
 //
 // A SELECT that does not use INDEX may be one of three table commands, which name tables of the
