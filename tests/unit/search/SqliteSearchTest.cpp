@@ -7,6 +7,7 @@
 
 #include "IndexSearchFixture.h"
 #include "base/QtfEscape.h"
+#include "search/SearchReport.h"
 #include "search/SqliteIndexLookup.h"
 
 using namespace vantrel;
@@ -239,6 +240,26 @@ TEST_F(SqliteSearch, TheUsersStatementRunsOnAReadOnlySession) {
     ASSERT_NE(st.session, &index.Database());
     EXPECT_EQ(sqlite3_db_readonly(st.session->Handle(), "main"), 1);
     EXPECT_EQ(sqlite3_limit(st.session->Handle(), SQLITE_LIMIT_ATTACHED, -1), 0);
+}
+
+// A statement that would run for hours (a join of large tables without a condition, here a
+// recursion of ten million steps) keeps the window answering, and CANCEL ends it like any search.
+TEST_F(SqliteSearch, CancelEndsAStatementThatRunsOnAndOn) {
+    Write("a.csv", "Name,City\nAnn,Oslo\n");
+    Build();
+    int eventsAtStart = -1;
+    host.onEvents = [&](int n) {
+        if (eventsAtStart < 0) eventsAtStart = n;
+        // The first events come at the start of the file; later ones from inside the statement.
+        if (n >= eventsAtStart + 3) search.CancelSearch();
+    };
+    Run("select * from index where vtl_name in (with recursive c(x) as (select 1 union all select x + 1 from c"
+        " where x < 10000000) select x from c where x < 0)",
+        kSqlite);
+    EXPECT_EQ(search.resultcount(), 0);
+    // The cancellation report, not the database's "interrupted".
+    EXPECT_EQ(host.messages.information, std::vector<std::string>{CancelMessage()});
+    EXPECT_EQ(host.CallsStartingWith("finishgrid").size(), 1u);
 }
 
 }  // namespace
