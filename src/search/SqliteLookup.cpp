@@ -214,6 +214,9 @@ SqliteFileStep SplitCommand(SqliteLookupContext& context, const TableCommand& co
     }
     // The split reports its own refusals and failures; success is told only when it wrote.
     const SplitResult split = SplitIntoParts(context.host, context.homedir, row->fpath, "", command.parts);
+    // The tool passes over a missing source without a word, which suits a file just chosen; a
+    // table's file removed since the index was built would leave the command without an answer.
+    if (split.outcome == SplitOutcome::NoSource) messages.Warning("Unable to open [* " + QtfEscape(row->fpath));
     if (split.outcome == SplitOutcome::Written)
         messages.Information("[* All Done! ] & Files were save in:- &" +
                              QtfEscape(SplitOutputFolder(context.homedir, "", row->fpath) + "/"));

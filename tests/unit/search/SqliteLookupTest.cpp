@@ -238,6 +238,13 @@ TEST_F(SqliteLookupIndexTest, SplitCommandSplitsTheTablesFileIntoTheHomeFolder) 
     EXPECT_EQ(Step("select " + TableOf(people) + " split 3", people).kind, SqliteFileStep::Kind::Stop);
     EXPECT_EQ(Infos(), std::vector<std::string>{"File to small to need splitting"});
 
+    // The table's file is gone since the index was built: said, and no success either.
+    host.messages.infos.clear();
+    fs::remove(bigfile);
+    EXPECT_EQ(Step("select " + TableOf(bigfile) + " split 3", people).kind, SqliteFileStep::Kind::Stop);
+    EXPECT_TRUE(Infos().empty());
+    EXPECT_EQ(host.messages.warnings, std::vector<std::string>{"Unable to open [* " + QtfEscape(bigfile)});
+
     host.messages.infos.clear();
     EXPECT_EQ(Step("select table99 split 3", people).kind, SqliteFileStep::Kind::Stop);
     EXPECT_EQ(Infos(), std::vector<std::string>{
