@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         IndexBuildFields fields{scan, counts, separator, processed, records, changed};
         IndexBuildSettings settings;
         auto t0 = Clock::now();
-        IndexBuildOutcome r = BuildIndex(host, settings, fields);
+        IndexBuildOutcome r = IndexFolder(host, settings, fields);
         auto t1 = Clock::now();
         if (r != IndexBuildOutcome::Built || records != rows) {
             std::fprintf(stderr, "build failed: outcome %d, %lld rows of %ld\n", static_cast<int>(r),

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     IndexBuildFields fields{scan, counts, separator, processed, records, changed};
     IndexBuildSettings settings;
     auto t0 = Clock::now();
-    IndexBuildOutcome r = BuildIndex(host, settings, fields);
+    IndexBuildOutcome r = IndexFolder(host, settings, fields);
     auto t1 = Clock::now();
     fs::remove_all(work, ec);
     if (r != IndexBuildOutcome::Built) {

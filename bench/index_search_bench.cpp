@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
         IndexBuildFields fields{scan, counts, separator, processed, records, changed};
         std::fprintf(stderr, "building the index of %s ...\n", folder.c_str());
         const auto t0 = bench::Clock::now();
-        if (BuildIndex(build, IndexBuildSettings{}, fields) != IndexBuildOutcome::Built) {
+        if (IndexFolder(build, IndexBuildSettings{}, fields) != IndexBuildOutcome::Built) {
             std::fprintf(stderr, "the index build failed\n");
             return 1;
         }
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
                 SearchDriver search(host);
                 search.SetIndexSearch(&index);
                 const auto t0 = bench::Clock::now();
-                search.RunSearch();
+                search.Run();
                 const double s = bench::SecondsSince(t0);
                 if (type == kIndex) {
                     f.ours = std::min(f.ours, s);

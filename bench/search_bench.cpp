@@ -95,10 +95,10 @@ struct Outcome {
     std::int64_t results = 0;
 };
 
-Outcome RunSearch(NullHost& host) {
+Outcome SearchOnce(NullHost& host) {
     SearchDriver search(host);
     const auto start = bench::Clock::now();
-    search.RunSearch();
+    search.Run();
     return Outcome{bench::SecondsSince(start), search.recordssearched(), search.resultcount()};
 }
 
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
         host.grid = &model;
         host.lookup = lookup;
         host.criteria = criteria.empty() ? "smith" : criteria;
-        const Outcome o = RunSearch(host);
+        const Outcome o = SearchOnce(host);
         model.FinishSearch();
         std::printf("%s\n%.3f s, %lld records, %lld results; grid %zu rows, %zu columns, %.1f MB\n",
                     host.status.c_str(), o.seconds, static_cast<long long>(o.records),
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
         host.print = true;
         host.lookup = lookup;
         host.criteria = criteria.empty() ? "smith" : criteria;
-        const Outcome o = RunSearch(host);
+        const Outcome o = SearchOnce(host);
         std::fflush(stdout);
         std::fprintf(stderr, "%s\n%.3f s, %lld records, %lld results\n", host.status.c_str(), o.seconds,
                      static_cast<long long>(o.records), static_cast<long long>(o.results));
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
         host.lookup = c.lookup;
         host.match = c.match;
         host.criteria = c.criteria;
-        const Outcome o = RunSearch(host);
+        const Outcome o = SearchOnce(host);
         std::printf("%-44s %9.3f %11.1f %12.0f %10lld", c.name, o.seconds, mb / o.seconds, o.records / o.seconds,
                     static_cast<long long>(o.results));
         if (c.grep > 0) std::printf("  %.2fx", o.seconds / c.grep);

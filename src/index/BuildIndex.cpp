@@ -577,7 +577,7 @@ void Builder::DropFile(int64_t fid, int64_t stored) {
 
 }  // namespace
 
-IndexBuildOutcome BuildIndex(IndexHost& host, const IndexBuildSettings& settings, IndexBuildFields& fields) {
+IndexBuildOutcome IndexFolder(IndexHost& host, const IndexBuildSettings& settings, IndexBuildFields& fields) {
     return Builder(host, settings, fields).Run();
 }
 

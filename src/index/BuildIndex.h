@@ -3,7 +3,7 @@
 //
 //   IndexBuildFields fields{scan, separatorcounts, separatorchar, rowsprocessed, indexedrecords,
 //                           folderchanged};
-//   IndexBuildOutcome r = BuildIndex(host, settings, fields);
+//   IndexBuildOutcome r = IndexFolder(host, settings, fields);
 //
 // The build writes a complete new database beside the old one ("csvindex.db.building-<pid>")
 // and renames it over "csvindex.db" only when every file is in; then the window's session `db`
@@ -72,7 +72,7 @@ enum class IndexBuildOutcome {
     Failed,      // the storage failed; the previous index is kept
 };
 
-IndexBuildOutcome BuildIndex(IndexHost& host, const IndexBuildSettings& settings, IndexBuildFields& fields);
+IndexBuildOutcome IndexFolder(IndexHost& host, const IndexBuildSettings& settings, IndexBuildFields& fields);
 
 // Where the build of process `pid` writes before the rename.
 std::string BuildingDatabaseFile(const std::string& dbfile, long pid);

@@ -20,9 +20,9 @@ bool IsExistingFolder(std::string_view folderText) {
     return IsFolder(ToForwardSlashes(folderText));
 }
 
-CollectedTitles CollectColumnTitles(std::string_view folder, const ColumnTitleOptions& options,
-                                    const std::vector<std::string>& columnletters, FolderScan& scan,
-                                    FolderLister& lister, Host& host) {
+CollectedTitles ScanColumnTitles(std::string_view folder, const ColumnTitleOptions& options,
+                                 const std::vector<std::string>& columnletters, FolderScan& scan,
+                                 FolderLister& lister, Host& host) {
     CollectedTitles out;
     ScanFolders(ToForwardSlashes(folder), options.limits, scan, lister,
                 [&](const std::string& text) { host.SetStatus(text); });
@@ -58,10 +58,10 @@ CollectedTitles CollectColumnTitles(std::string_view folder, const ColumnTitleOp
     return out;
 }
 
-CollectedTitles CollectColumnTitles(std::string_view folder, const ColumnTitleOptions& options,
-                                    const std::vector<std::string>& columnletters, FolderScan& scan, Host& host) {
+CollectedTitles ScanColumnTitles(std::string_view folder, const ColumnTitleOptions& options,
+                                 const std::vector<std::string>& columnletters, FolderScan& scan, Host& host) {
     PosixFolderLister lister;
-    return CollectColumnTitles(folder, options, columnletters, scan, lister, host);
+    return ScanColumnTitles(folder, options, columnletters, scan, lister, host);
 }
 
 std::vector<std::string> ColumnTitleEntries(const std::vector<TitleEntry>& titles) {

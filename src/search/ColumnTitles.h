@@ -4,11 +4,11 @@
 //
 //   if (!IsExistingFolder(text)) { sink.Information("Choose a search folder"); return; }
 //   list.Clear();
-//   CollectedTitles got = CollectColumnTitles(text, options, columnletters, scan, host);
+//   CollectedTitles got = ScanColumnTitles(text, options, columnletters, scan, host);
 //   std::vector<std::string> entries = ColumnTitleEntries(got.titles);  // sorted, no repeats
 //   fill the list with `entries`, select the first without firing its action
 //
-// CollectColumnTitles rescans the folder (scan counters and status text as any scan), reads
+// ScanColumnTitles rescans the folder (scan counters and status text as any scan), reads
 // only the first line of each CSV file and skips files whose first line looks like data
 // (starts with a digit, or holds two digits or slashes in a row). Messages go to
 // host.Messages(); with no CSV files it also enables the Search button and the menu again.
@@ -54,12 +54,12 @@ struct CollectedTitles {
     int customSeparatorCount = 0;    // ... and held this many SEPARATOR characters (the last one)
 };
 
-CollectedTitles CollectColumnTitles(std::string_view folder, const ColumnTitleOptions& options,
-                                    const std::vector<std::string>& columnletters, FolderScan& scan,
-                                    FolderLister& lister, Host& host);
+CollectedTitles ScanColumnTitles(std::string_view folder, const ColumnTitleOptions& options,
+                                 const std::vector<std::string>& columnletters, FolderScan& scan,
+                                 FolderLister& lister, Host& host);
 // Same, over the real file system.
-CollectedTitles CollectColumnTitles(std::string_view folder, const ColumnTitleOptions& options,
-                                    const std::vector<std::string>& columnletters, FolderScan& scan, Host& host);
+CollectedTitles ScanColumnTitles(std::string_view folder, const ColumnTitleOptions& options,
+                                 const std::vector<std::string>& columnletters, FolderScan& scan, Host& host);
 
 // The list's entries: nothing when fewer than two titles were found; otherwise the texts, minus
 // later pairs of the same text and position, sorted by unsigned byte value.

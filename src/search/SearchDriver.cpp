@@ -46,7 +46,7 @@ void SearchDriver::RestoreControls() {
     HideSearchProgress(host_);
 }
 
-void SearchDriver::RunSearch() {
+void SearchDriver::Run() {
     if (running_) return;
     running_ = true;
     struct Leave {

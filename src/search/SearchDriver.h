@@ -4,7 +4,7 @@
 // reporting at the end. It touches no widget; everything goes through a SearchHost.
 //
 //   SearchDriver search(host);
-//   search.RunSearch();        // returns when the search has ended (events are processed inside)
+//   search.Run();              // returns when the search has ended (events are processed inside)
 //   search.CancelSearch();     // from a handler run while the search processes events
 //
 // Events are processed at the start of every file and before every 1000th line (counted over
@@ -31,7 +31,7 @@ public:
 
     // The whole search. Does nothing when a search is already running (it would empty the file
     // list and the grid under the running one).
-    void RunSearch();
+    void Run();
     // Asks the running search to end after the line it is on; the progress display goes at once.
     void CancelSearch();
     bool Running() const { return running_; }

@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int64_t indexedrecords = 0;
     bool folderchanged = true;
     IndexBuildFields fields{scan, separatorcounts, separatorchar, rowsprocessed, indexedrecords, folderchanged};
-    Check(BuildIndex(host, settings, fields) == IndexBuildOutcome::Built, "the build did not end with an index");
+    Check(IndexFolder(host, settings, fields) == IndexBuildOutcome::Built, "the build did not end with an index");
     host.Database().Close();
 
     sqlite3* db = nullptr;

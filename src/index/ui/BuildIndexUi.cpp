@@ -25,6 +25,6 @@ void vantrel3::RunIndexBuild() {
     };
     vantrel::WindowIndexHost indexHost(*this);
     indexHost.beforeRefresh = store;
-    vantrel::BuildIndex(indexHost, settings, fields);
+    vantrel::IndexFolder(indexHost, settings, fields);
     if (!stored) store();
 }

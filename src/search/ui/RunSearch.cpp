@@ -61,7 +61,7 @@ void vantrel3::RunSearch() {
         }
     } forget;
 
-    search.RunSearch();
+    search.Run();
 
     StoreScanFields(search.scan());
     currentfile = search.currentfile();

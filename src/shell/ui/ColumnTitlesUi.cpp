@@ -36,7 +36,7 @@ std::vector<vantrel::TitleEntry> vantrel3::CollectColumnTitles(const std::string
     scan.depthfound = depthfound;
     scan.limithit = limithit;
     const vantrel::ColumnTitleOptions options = vantrel::ColumnTitleOptions::From(CurrentSettings());
-    vantrel::CollectedTitles got = vantrel::CollectColumnTitles(folder, options, columnletters, scan, host());
+    vantrel::CollectedTitles got = vantrel::ScanColumnTitles(folder, options, columnletters, scan, host());
 
     StoreScanFields(std::move(scan));
     if (!csvfiles.empty()) {

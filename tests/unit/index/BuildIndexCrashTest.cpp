@@ -50,7 +50,7 @@ protected:
         int64_t records = 0;
         bool changed = true;
         IndexBuildFields fields{s, counts, separator, rows, records, changed};
-        IndexBuildOutcome outcome = BuildIndex(h, settings, fields);
+        IndexBuildOutcome outcome = IndexFolder(h, settings, fields);
         ::_exit(judge(h, outcome));
     }
     Rows previousList, previousRows;

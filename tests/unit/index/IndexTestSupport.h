@@ -149,7 +149,7 @@ protected:
 
     IndexBuildOutcome Build() {
         IndexBuildFields fields{scan, separatorcounts, separatorchar, rowsprocessed, indexedrecords, folderchanged};
-        return BuildIndex(host, settings, fields);
+        return IndexFolder(host, settings, fields);
     }
 
     // The data table of a file, found through filelist.

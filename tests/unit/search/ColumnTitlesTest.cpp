@@ -83,7 +83,7 @@ struct Refresh {
 };
 
 void RunRefresh(Refresh& r, const std::string& folder, ColumnTitleOptions options = {}) {
-    r.got = CollectColumnTitles(folder, options, BuildColumnLetters(), r.scan, r.host);
+    r.got = ScanColumnTitles(folder, options, BuildColumnLetters(), r.scan, r.host);
     r.entries = ColumnTitleEntries(r.got.titles);
 }
 
@@ -242,7 +242,7 @@ TEST(CollectColumnTitles, UnopenableFileIsReportedAndTheOthersRead) {
     VanishingFile lister(f.root(), "ok.csv");
     RecordingHost host;
     FolderScan scan;
-    const CollectedTitles got = CollectColumnTitles(f.root(), {}, BuildColumnLetters(), scan, lister, host);
+    const CollectedTitles got = ScanColumnTitles(f.root(), {}, BuildColumnLetters(), scan, lister, host);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], "warning: Unable to open [* " + QtfEscape(f.root() + "/gone [x].csv"));
     EXPECT_NE(host.messages[0].find("gone `[x`]`.csv"), std::string::npos);
@@ -252,7 +252,7 @@ TEST(CollectColumnTitles, UnopenableFileIsReportedAndTheOthersRead) {
     // The current file is the last one tried, opened or not.
     VanishingFile lastGone(f.root(), "ok.csv", true);
     RecordingHost again;
-    const CollectedTitles got2 = CollectColumnTitles(f.root(), {}, BuildColumnLetters(), scan, lastGone, again);
+    const CollectedTitles got2 = ScanColumnTitles(f.root(), {}, BuildColumnLetters(), scan, lastGone, again);
     EXPECT_EQ(again.messages.size(), 1u);
     EXPECT_EQ(got2.currentfile, f.root() + "/gone [x].csv");
     EXPECT_EQ(got2.titles.size(), 2u);

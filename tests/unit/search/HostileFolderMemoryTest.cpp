@@ -77,7 +77,7 @@ TEST_F(HostileFolder, SearchStaysUnder512MB) {
             h.criteria = criteria;
             h.reminders = false;
             SearchDriver driver(h);
-            driver.RunSearch();
+            driver.Run();
             // The people file's hits reach the grid whatever the other files hold.
             const std::vector<std::string> lines = h.GridLines();
             if (std::string(criteria) == "*") return lines.size() == 3;
@@ -91,7 +91,7 @@ TEST_F(HostileFolder, SearchStaysUnder512MB) {
 TEST_F(HostileFolder, ColumnTitleListStaysUnder512MB) {
     const long peak = PeakKiB([&] {
         FolderScan s;
-        CollectedTitles got = CollectColumnTitles(search, ColumnTitleOptions{}, BuildColumnLetters(), s, host);
+        CollectedTitles got = ScanColumnTitles(search, ColumnTitleOptions{}, BuildColumnLetters(), s, host);
         return ColumnTitleEntries(got.titles) == std::vector<std::string>{"City [D]", "Name [C]"};
     });
     EXPECT_GT(peak, 0);

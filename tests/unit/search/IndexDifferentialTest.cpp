@@ -113,10 +113,10 @@ TEST_P(IndexDifferential, SameResultLinesAsFullText) {
         if (criteria.find("==//") != std::string::npos || criteria.size() < 1) continue;
         host.criteria = criteria;
         host.searchtype = kIndex;
-        search.RunSearch();
+        search.Run();
         const std::vector<std::string> byIndex = host.GridLines();
         host.searchtype = kFullText;
-        search.RunSearch();
+        search.Run();
         const std::vector<std::string> byLines = host.GridLines();
         EXPECT_EQ(byIndex, byLines) << "criteria: " << criteria;
         ++compared;

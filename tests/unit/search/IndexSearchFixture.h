@@ -49,7 +49,7 @@ struct IndexSearchFixture : ::testing::Test {
         host.criteria = criteria;
         host.lookup = lookup;
         host.match = match;
-        search.RunSearch();
+        search.Run();
     }
     Grid GridRows() const {
         Grid rows;

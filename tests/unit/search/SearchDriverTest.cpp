@@ -66,7 +66,7 @@ TEST_F(SearchFixture, HitsCarrySourceAndRowUnderTheFilesHeaderLine) {
     const std::string path = dir.Write("people.csv", "Name,Town\r\nJones,York\r\nBrown,Smithfield\r\nSmith,Hull\r\n");
     dir.Write("other.csv", "Smith,Name\nnobody,here\n");  // the title line is never a hit
     host.criteria = "  SMITH ";
-    search.RunSearch();
+    search.Run();
 
     using Row = std::vector<std::string>;
     const std::vector<Row> expected = {
@@ -87,7 +87,7 @@ TEST_F(SearchFixture, HitsCarrySourceAndRowUnderTheFilesHeaderLine) {
 TEST_F(SearchFixture, StarMakesEveryNonBlankLineAHitAndBlankLinesStillTakeARowNumber) {
     const std::string path = dir.Write("a.csv", "k,v\na,1\n\n \t\nb,2\n");
     host.criteria = "*";
-    search.RunSearch();
+    search.Run();
     using Row = std::vector<std::string>;
     EXPECT_EQ(GridRows(), (std::vector<Row>{{"Source", "Row", "k", "v"}, {path, "1", "a", "1"}, {path, "4", "b", "2"}}));
     EXPECT_EQ(search.recordssearched(), 4);
@@ -97,7 +97,7 @@ TEST_F(SearchFixture, StarMakesEveryNonBlankLineAHitAndBlankLinesStillTakeARowNu
 TEST_F(SearchFixture, AFieldWithQuotesComesBackWhole) {
     const std::string path = dir.Write("q.csv", "Quote,Next\n\"say \"\"hi\"\", twice\",after\n");
     host.criteria = "hi";
-    search.RunSearch();
+    search.Run();
     using Row = std::vector<std::string>;
     ASSERT_EQ(GridRows().size(), 2u);
     EXPECT_EQ(GridRows()[1], (Row{path, "1", "say \"hi\", twice", "after"}));
@@ -118,7 +118,7 @@ TEST_F(SearchFixture, CommaReminderBeforeTheSearchGoesOn) {
         h.criteria = c.criteria;
         h.reminders = c.reminders;
         SearchDriver s(h);
-        s.RunSearch();
+        s.Run();
         EXPECT_EQ(h.messages.information, c.shown ? std::vector<std::string>{reminder} : std::vector<std::string>{})
             << c.criteria;
         EXPECT_EQ(s.recordssearched(), 1) << c.criteria;  // the search ran
@@ -128,7 +128,7 @@ TEST_F(SearchFixture, CommaReminderBeforeTheSearchGoesOn) {
 TEST_F(SearchFixture, UrlPrefixesAreRemovedAndTheFieldShowsWhatIsSearched) {
     dir.Write("a.csv", "t\nthe report\nftp\n");
     host.criteria = " ftp://report ";
-    search.RunSearch();
+    search.Run();
     EXPECT_EQ(host.criteria, "report");
     EXPECT_EQ(search.resultcount(), 1);
     EXPECT_EQ(search.criterialist(), std::vector<std::string>{"report"});
@@ -138,7 +138,7 @@ TEST_F(SearchFixture, ResultsBeyondTheMaximumAreCountedNotKept) {
     dir.Write("a.csv", "t\nx1\nx2\nno\nx3\nx4\nx5\n");
     host.criteria = "x";
     host.settings.maxresults = 2;
-    search.RunSearch();
+    search.Run();
     EXPECT_EQ(host.GridLines().size(), 3u);  // header and two hits
     EXPECT_EQ(search.resultcount(), 5);
     EXPECT_EQ(search.recordssearched(), 6);
@@ -155,7 +155,7 @@ TEST_F(SearchFixture, AScanLimitIsReportedWithTheFiguresFound) {
     dir.Write("top.csv", "t\nx\n");
     host.criteria = "x";
     host.settings.maxdepth = 2;
-    search.RunSearch();
+    search.Run();
     EXPECT_EQ(search.resultcount(), 1);
     ASSERT_EQ(host.messages.information.size(), 1u);
     EXPECT_EQ(host.messages.information[0],
@@ -167,7 +167,7 @@ TEST_F(SearchFixture, NoCsvFilesReportsNothingSearched) {
     dir.Write("notes.txt", "x\n");
     dir.Write("sub/data.csv.bak", "x\n");
     host.criteria = "x";
-    search.RunSearch();
+    search.Run();
     EXPECT_EQ(host.events, 0);
     EXPECT_TRUE(host.gridFills.empty());
     EXPECT_EQ(host.statuses.back(), "Searched 0 records, and found 0 results in 0.25 seconds.");
@@ -179,7 +179,7 @@ TEST_F(SearchFixture, NoCsvFilesReportsNothingSearched) {
 TEST_F(SearchFixture, AnUppercaseExtensionIsSearched) {
     dir.Write("DATA.CSV", "t\nfound\n");
     host.criteria = "found";
-    search.RunSearch();
+    search.Run();
     EXPECT_EQ(search.resultcount(), 1);
 }
 
@@ -194,7 +194,7 @@ TEST_F(SearchFixture, AFileThatCannotBeOpenedIsReportedAndTheSearchGoesOn) {
             std::filesystem::remove(gone);
         }
     };
-    search.RunSearch();
+    search.Run();
     ASSERT_EQ(host.messages.warnings.size(), 1u);
     std::string escaped;
     for (char c : gone) {
@@ -218,7 +218,7 @@ TEST_F(SearchFixture, EventsComeAtEveryFileAndEveryThousandthLineOfTheWholeSearc
         recordsAtEvents.push_back(search.recordssearched());
         callsAtEvents.push_back(host.calls.size() - 1);
     };
-    search.RunSearch();
+    search.Run();
     // The first file's start, its 1000th line, the second file's start, and the 2000th line of
     // the search (the second file's 700th: the count runs across files).
     EXPECT_EQ(recordsAtEvents, (std::vector<std::int64_t>{0, 999, 1300, 1999}));
@@ -258,7 +258,7 @@ TEST_F(SearchFixture, CancelAtAnEventKeepsTheFilesHitsSoFarAndEndsTheSearch) {
             EXPECT_TRUE(host.enabled["searchbutton"]);
         }
     };
-    search.RunSearch();
+    search.Run();
     EXPECT_EQ(host.events, 2);  // the second file is never started
     EXPECT_EQ(search.recordssearched(), 1000);
     EXPECT_EQ(search.resultcount(), 1000);
@@ -277,7 +277,7 @@ TEST_F(SearchFixture, CancelAtTheStartOfAFileStillTestsItsFirstLine) {
     host.onEvents = [&](int n) {
         if (n == 1) search.CancelSearch();
     };
-    search.RunSearch();
+    search.Run();
     EXPECT_EQ(host.events, 1);
     EXPECT_EQ(search.recordssearched(), 1);
     EXPECT_EQ(host.GridLines().size(), 2u);
@@ -293,7 +293,7 @@ TEST_F(SearchFixture, ACancelAtTheStartOfAFileWithoutDataLinesIsSeenAtTheNextFil
     host.onEvents = [&](int n) {
         if (n == 1) search.CancelSearch();
     };
-    search.RunSearch();
+    search.Run();
     ASSERT_EQ(search.csvfiles().size(), 3u);
     ASSERT_TRUE(search.csvfiles()[0].ends_with("titles.csv"));
     EXPECT_EQ(host.events, 2);  // the start of the second file; the third is never started
@@ -311,7 +311,7 @@ TEST_F(SearchFixture, ACancelledSearchOverTheLimitReportsOnlyTheCancel) {
     host.onEvents = [&](int n) {
         if (n == 2) search.CancelSearch();
     };
-    search.RunSearch();
+    search.Run();
     EXPECT_EQ(search.resultcount(), 1000);
     EXPECT_EQ(host.GridLines().size(), 11u);
     EXPECT_EQ(host.messages.information, std::vector<std::string>{CancelMessage()});
@@ -326,7 +326,7 @@ TEST_F(SearchFixture, ACriteriaChangeDuringTheSearchAppliesFromTheLineAfterTheEv
     host.onEvents = [&](int n) {
         if (n == 2) host.criteria = "http://c==BETA";
     };
-    search.RunSearch();
+    search.Run();
     std::vector<std::string> rows;
     for (const auto& r : GridRows()) rows.push_back(r[1]);
     EXPECT_EQ(search.resultcount(), 500 + 101);
@@ -346,7 +346,7 @@ TEST_F(SearchFixture, AMatchTypeChangeDuringTheSearchAppliesAfterTheEvents) {
     host.onEvents = [&](int n) {
         if (n == 2) host.match = 1;  // Match ALL: no row holds both
     };
-    search.RunSearch();
+    search.Run();
     EXPECT_EQ(search.resultcount(), 999);
 }
 
@@ -364,7 +364,7 @@ TEST_F(SearchFixture, ChecksBeforeTheSearchReportAndGiveTheControlsBack) {
         h.folder = c.folder;
         h.criteria = c.criteria;
         SearchDriver s(h);
-        s.RunSearch();
+        s.Run();
         EXPECT_EQ(h.messages.information, std::vector<std::string>{c.message});
         EXPECT_EQ(h.calls, (std::vector<std::string>{"resetgrid", "disable:menu", "resetgrid", "suspendgrid",
                                                      "info:" + std::string(c.message), "resumegrid", "enable:menu"}))
@@ -379,14 +379,14 @@ TEST_F(SearchFixture, AFolderTypedWithBackslashesIsFound) {
     std::replace(folder.begin(), folder.end(), '/', '\\');
     host.folder = folder;
     host.criteria = "x";
-    search.RunSearch();
+    search.Run();
     EXPECT_EQ(search.resultcount(), 1);
 }
 
 TEST_F(SearchFixture, TitleReferencesWorkInASemicolonFile) {
     const std::string path = dir.Write("a.csv", "Name;Home Town\nSmith;Hull\nHull;York\n");
     host.criteria = "hometown==hull";
-    search.RunSearch();
+    search.Run();
     using Row = std::vector<std::string>;
     EXPECT_EQ(GridRows(), (std::vector<Row>{{"Source", "Row", "Name", "Home Town"}, {path, "1", "Smith", "Hull"}}));
     EXPECT_EQ(search.separatorchar(), ';');
@@ -397,7 +397,7 @@ TEST_F(SearchFixture, ARegexThatDoesNotCompileIsReportedOnceAndMatchesNothing) {
     dir.Write("b/two.csv", "t\nok\n");
     host.criteria = "(//^ok";
     host.lookup = kRegex;
-    search.RunSearch();
+    search.Run();
     ASSERT_EQ(host.messages.warnings.size(), 1u);
     EXPECT_NE(host.messages.warnings[0].find("[* `(]"), std::string::npos) << host.messages.warnings[0];
     EXPECT_NE(host.messages.warnings[0].find("missing closing parenthesis"), std::string::npos)
@@ -409,7 +409,7 @@ TEST_F(SearchFixture, RegexKeepsTheCaseOfItsPattern) {
     dir.Write("a.csv", "t\nSmith\nsmith\n");
     host.criteria = "^Sm";
     host.lookup = kRegex;
-    search.RunSearch();
+    search.Run();
     EXPECT_EQ(search.resultcount(), 1);
     EXPECT_TRUE(host.messages.warnings.empty());
 }
@@ -417,8 +417,8 @@ TEST_F(SearchFixture, RegexKeepsTheCaseOfItsPattern) {
 TEST_F(SearchFixture, ASearchStartedWhileOneRunsDoesNothing) {
     dir.Write("a.csv", "t\nx\n");
     host.criteria = "x";
-    host.onEvents = [&](int) { search.RunSearch(); };
-    search.RunSearch();
+    host.onEvents = [&](int) { search.Run(); };
+    search.Run();
     EXPECT_EQ(host.CallsStartingWith("resetgrid").size(), 2u);  // the one search's two resets
     EXPECT_EQ(host.CallsStartingWith("finishgrid").size(), 1u);
     EXPECT_EQ(search.resultcount(), 1);
@@ -429,7 +429,7 @@ TEST_F(SearchFixture, CancelOutsideASearchChangesNothing) {
     EXPECT_TRUE(host.calls.empty());
     dir.Write("a.csv", "t\nx\n");
     host.criteria = "x";
-    search.RunSearch();
+    search.Run();
     EXPECT_TRUE(host.messages.log.empty());
 }
 
@@ -438,7 +438,7 @@ TEST_F(SearchFixture, TwoFilesWithHitsFillTheGridFileByFile) {
     dir.Write("b/two.csv", "C;D;E\nx;2;3\nno;4;5\nx;6;7\n");
     dir.Write("c/none.csv", "F\nnothing\n");
     host.criteria = "x";
-    search.RunSearch();
+    search.Run();
     ASSERT_EQ(host.gridFills.size(), 2u);  // a file without hits adds nothing
     for (const auto& fill : host.gridFills) {
         EXPECT_EQ(fill[0].rfind("\"Source\",\"Row\",", 0), 0u);
@@ -501,7 +501,7 @@ TEST_F(SearchFixture, TheIndexSideDecidesWhatFollowsEachFile) {
         index.runOnce = c.runOnce;
         SearchDriver s(h);
         s.SetIndexSearch(&index);
-        s.RunSearch();
+        s.Run();
         EXPECT_EQ(index.beforeCalls, 1) << c.name;
         EXPECT_EQ(index.countChecked, 3u) << c.name;
         EXPECT_EQ(index.files, c.filesSearched) << c.name;
@@ -531,7 +531,7 @@ TEST_F(SearchFixture, MetaphoneAndRegexReadTheLinesEvenUnderTheIndexSearchType) 
         index.outcomes = {FileOutcome::done};
         SearchDriver s(h);
         s.SetIndexSearch(&index);
-        s.RunSearch();
+        s.Run();
         // Soundex has no index search of its own, but the index side answers it (and says so).
         EXPECT_EQ(index.files, lookup == kSoundex ? 1 : 0) << lookup;
         EXPECT_EQ(s.recordssearched(), lookup == kSoundex ? 0 : 1) << lookup;
@@ -544,7 +544,7 @@ TEST_F(SearchFixture, MetaphoneAndRegexReadTheLinesEvenUnderTheIndexSearchType) 
 TEST_F(SearchFixture, AFileNamedWithABackslashIsSearchedUnderItsOwnName) {
     const std::string path = dir.Write("a\\b.csv", "Name\nsmith\n");
     host.criteria = "smith";
-    search.RunSearch();
+    search.Run();
     EXPECT_TRUE(host.messages.warnings.empty()) << host.messages.warnings.at(0);
     using Row = std::vector<std::string>;
     EXPECT_EQ(GridRows(), (std::vector<Row>{{"Source", "Row", "Name"}, {path, "1", "smith"}}));
@@ -553,7 +553,7 @@ TEST_F(SearchFixture, AFileNamedWithABackslashIsSearchedUnderItsOwnName) {
 TEST_F(SearchFixture, ATitleAfterAByteOrderMarkIsFoundByItsName) {
     const std::string path = dir.Write("a.csv", "\xEF\xBB\xBF\"Name\",Town\nSmith,Hull\nHull,York\n");
     host.criteria = "name==hull";
-    search.RunSearch();
+    search.Run();
     using Row = std::vector<std::string>;
     EXPECT_EQ(GridRows(), (std::vector<Row>{{"Source", "Row", "Name", "Town"}, {path, "2", "Hull", "York"}}));
 }
@@ -587,7 +587,7 @@ TEST_F(SearchFixture, AFileReplacedByAFifoOrADeviceIsReportedNotWaitedFor) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
-    search.RunSearch();
+    search.Run();
     done = true;
     writer.join();
     ASSERT_EQ(host.messages.warnings.size(), 2u);
@@ -600,7 +600,7 @@ TEST_F(SearchFixture, AFileReplacedByAFifoOrADeviceIsReportedNotWaitedFor) {
 TEST_F(SearchFixture, AFileWithCarriageReturnsForLineEndsIsSearchedLineByLine) {
     const std::string path = dir.Write("mac.csv", "Name,Town\rSmith,York\rJones,Hull\r");
     host.criteria = "hull";
-    search.RunSearch();
+    search.Run();
     using Row = std::vector<std::string>;
     EXPECT_EQ(GridRows(), (std::vector<Row>{{"Source", "Row", "Name", "Town"}, {path, "2", "Jones", "Hull"}}));
     EXPECT_EQ(search.recordssearched(), 2);
@@ -613,7 +613,7 @@ TEST_F(SearchFixture, ALineLongerThanTheLimitIsReportedAndTheSearchGoesOn) {
     const std::string next = dir.Write("two/next.csv", "Name\nsmith\n");
     host.settings.maxline = 1000;
     host.criteria = "smith";
-    search.RunSearch();
+    search.Run();
     ASSERT_EQ(host.messages.warnings.size(), 1u);
     EXPECT_EQ(host.messages.warnings[0].rfind("Unable to read [* ", 0), 0u) << host.messages.warnings[0];
     EXPECT_NE(host.messages.warnings[0].find("1000 bytes"), std::string::npos) << host.messages.warnings[0];

@@ -24,7 +24,7 @@ struct TestIndexSearchHost : IndexSearchHost {
         int separatorchar = 0;
         std::int64_t rowsprocessed = 0;
         IndexBuildFields fields{scan, counts, separatorchar, rowsprocessed, indexedrecords, folderchanged};
-        return BuildIndex(build, settings, fields) == IndexBuildOutcome::Built;
+        return IndexFolder(build, settings, fields) == IndexBuildOutcome::Built;
     }
 };
 
