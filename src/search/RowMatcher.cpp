@@ -10,6 +10,7 @@
 #include "base/Utf8Case.h"
 #include "csv/SanitizeTitle.h"
 #include "search/ColumnLetters.h"
+#include "search/SearchKinds.h"
 #include "search/Criteria.h"
 #include "search/Metaphone.h"
 #include "search/RowFields.h"
@@ -25,17 +26,9 @@ namespace {
 constexpr uint32_t kMatchLimit = 1000000;
 constexpr uint32_t kDepthLimit = 10000000;
 
-enum class Kind { Contains, StartsWith, Exact, Soundex, Metaphone, Regex };
-
-Kind KindOf(int lookuptype) {
-    switch (lookuptype) {
-    case 1: return Kind::StartsWith;
-    case 2: return Kind::Exact;
-    case 3: return Kind::Soundex;
-    case 4: return Kind::Metaphone;
-    case 5: return Kind::Regex;
-    default: return Kind::Contains;
-    }
+// The lookup a row is tested by: "Sqlite" and every key outside the list test like "Contains".
+LookupKind KindOf(int lookuptype) {
+    return lookuptype >= kStartsWith && lookuptype <= kRegex ? static_cast<LookupKind>(lookuptype) : kContains;
 }
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -107,7 +100,7 @@ struct RowMatcher::Impl {
         bool rowMustHoldValue = false;
     };
 
-    Kind kind = Kind::Contains;
+    LookupKind kind = kContains;
     int matchType = 0;
     int codeLength = 9;
     int spaceReplace = 0;
@@ -221,7 +214,7 @@ struct RowMatcher::Impl {
 
     RowFields& Fields() {
         if (!fieldsReady) {
-            fields.Reset(kind == Kind::Regex ? row : Lowered(), separator);
+            fields.Reset(kind == kRegex ? row : Lowered(), separator);
             fieldsReady = true;
         }
         return fields;
@@ -261,21 +254,23 @@ struct RowMatcher::Impl {
     // itself for "Regex"), `value` the test value or the whole-row text.
     bool FieldTest(const Test& t, std::string_view field) {
         switch (kind) {
-        case Kind::Contains:
+        case kContains:
             return Contains(field, t.value);
-        case Kind::StartsWith:
+        case kStartsWith:
             return StartsAtBar(TrimView(field), t.value);
-        case Kind::Exact:
+        case kExactMatch:
             return FillsBetweenBars(TrimView(field), t.value);
-        case Kind::Soundex:
+        case kSoundex:
             return SoundexCodeContains(field, t.soundex, codeLength);
-        case Kind::Metaphone:
+        case kMetaphone:
             // Codes are a few characters long: a plain search beats memmem's set-up.
             MetaphoneCodeInto(field, codeLength, work, code);
             return std::string_view(code).find(t.metaphone) != std::string_view::npos;
-        case Kind::Regex:
+        case kRegex:
             // Fields of valid UTF-8 split at an ASCII separator are valid UTF-8 themselves.
             return Search(t, field, separator >= 0 && separator < 128 && RowIsValidUtf8());
+        case kSqlite:  // KindOf gives kContains for it
+            break;
         }
         return false;
     }
@@ -284,13 +279,13 @@ struct RowMatcher::Impl {
     // differently from one that finds nothing.
     bool Runs(const Test& t, bool any) const {
         switch (kind) {
-        case Kind::StartsWith:
+        case kStartsWith:
             return any || !t.value.empty();
-        case Kind::Soundex:
+        case kSoundex:
             return t.soundex.blank || codeLength > 0;
-        case Kind::Metaphone:
+        case kMetaphone:
             return !t.metaphone.empty();
-        case Kind::Regex:
+        case kRegex:
             return t.pattern != nullptr;
         default:
             return true;
@@ -301,8 +296,8 @@ struct RowMatcher::Impl {
         if (!Runs(t, any)) return false;
         if (!FieldsMayHold(t)) return false;
         if (t.wholeRow) {
-            if (kind == Kind::Contains) return Contains(Lowered(), t.value);
-            if (kind == Kind::Regex) return Search(t, row, RowIsValidUtf8());
+            if (kind == kContains) return Contains(Lowered(), t.value);
+            if (kind == kRegex) return Search(t, row, RowIsValidUtf8());
             // Field by field, keeping none: a row of millions of fields costs one field's memory.
             wholeRowFields.Reset(Lowered(), separator);
             for (std::string_view field; wholeRowFields.Next(field);)
@@ -336,8 +331,8 @@ void RowMatcher::SetCriteria(int lookuptype, const std::vector<std::string>& cri
 
     const std::vector<std::string>& letters = ColumnLetters();
     ParseOptions options;
-    options.keepValueCase = m.kind == Kind::Regex;
-    options.trimItemsFirst = m.kind == Kind::Metaphone;
+    options.keepValueCase = m.kind == kRegex;
+    options.trimItemsFirst = m.kind == kMetaphone;
     for (Criterion& c : ParseCriteria(criterialist, options)) {
         Impl::Test t;
         t.wholeRow = c.wholeRow;
@@ -356,24 +351,24 @@ void RowMatcher::SetCriteria(int lookuptype, const std::vector<std::string>& cri
                 const bool plain = EqualsIgnoringAsciiCase(ref, letter);
                 const bool sanitised =
                     EqualsIgnoringAsciiCase(cleaned, SanitizeTitle(letter, spacereplace));
-                if (m.kind == Kind::Contains ? sanitised : plain) t.letterFields[0].push_back(field);
+                if (m.kind == kContains ? sanitised : plain) t.letterFields[0].push_back(field);
                 if (plain) t.letterFields[1].push_back(field);
             }
         }
         // (Whole-row "Contains" is that very search already.)
         t.rowMustHoldValue =
-            ((m.kind == Kind::Contains && !t.wholeRow) || m.kind == Kind::StartsWith ||
-             m.kind == Kind::Exact) &&
+            ((m.kind == kContains && !t.wholeRow) || m.kind == kStartsWith ||
+             m.kind == kExactMatch) &&
             !t.value.empty() && t.value.find('"') == std::string::npos &&
             t.value.find('\0') == std::string::npos;
         switch (m.kind) {
-        case Kind::Soundex:
+        case kSoundex:
             t.soundex = MakeSoundexKey(t.value, codelength);
             break;
-        case Kind::Metaphone:
+        case kMetaphone:
             t.metaphone = MetaphoneCode(t.value, codelength);
             break;
-        case Kind::Regex:
+        case kRegex:
             m.Compile(t);
             break;
         default:
