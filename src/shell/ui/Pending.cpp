@@ -16,6 +16,3 @@ void vantrel3::SelectColumnReference() {}
 // The criteria field's context menu arrives with the criteria-field work; an empty menu is
 // never shown.
 void vantrel3::CriteriaMenu(wxMenu&) {}
-
-// The menu bar's menus arrive with the menu work; until then the bar stays empty.
-void vantrel3::MainMenu(wxMenuBar&) {}

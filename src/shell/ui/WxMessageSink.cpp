@@ -11,6 +11,7 @@
 
 #include "base/Qtf.h"
 #include "base/ui/WxText.h"
+#include "shell/ui/Images.h"
 
 namespace vantrel {
 
@@ -20,15 +21,17 @@ void SetQtfLabel(wxStaticText* label, const std::string& qtf, int wrapColumns) {
     label->InvalidateBestSize();
 }
 
-std::unique_ptr<wxDialog> MakeMessageBox(wxWindow* parent, MessageKind kind, const std::string& qtf) {
+std::unique_ptr<wxDialog> MakeMessageBox(wxWindow* parent, MessageKind kind, const std::string& qtf,
+                                         const std::string& title, const wxBitmap* image) {
     using Kind = MessageKind;
-    auto box = std::make_unique<wxDialog>(parent, wxID_ANY, "Vantrel", wxDefaultPosition, wxDefaultSize,
+    auto box = std::make_unique<wxDialog>(parent, wxID_ANY, ToWx(title), wxDefaultPosition, wxDefaultSize,
                                           wxDEFAULT_DIALOG_STYLE);
     wxDialog& dlg = *box;
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     wxArtID art = kind == Kind::Information ? wxART_INFORMATION : kind == Kind::Warning ? wxART_WARNING : wxART_QUESTION;
-    row->Add(new wxStaticBitmap(&dlg, wxID_ANY, wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)), 0, wxALL, 12);
+    const wxBitmap icon = image ? *image : wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX);
+    row->Add(new wxStaticBitmap(&dlg, wxID_ANY, icon), 0, wxALL, 12);
     auto* text = new wxStaticText(&dlg, wxID_ANY, wxString());
     SetQtfLabel(text, qtf, 72);
     row->Add(text, 1, wxALL | wxALIGN_CENTER_VERTICAL, 12);
@@ -68,5 +71,8 @@ bool ShowBox(wxWindow* parent, MessageKind kind, const std::string& qtf) {
 void WxMessageSink::Information(const std::string& qtf) { ShowBox(parent_, MessageKind::Information, qtf); }
 void WxMessageSink::Warning(const std::string& qtf) { ShowBox(parent_, MessageKind::Warning, qtf); }
 bool WxMessageSink::Question(const std::string& qtf) { return ShowBox(parent_, MessageKind::Question, qtf); }
+void WxMessageSink::About(const std::string& title, const std::string& qtf) {
+    MakeMessageBox(parent_, MessageKind::Information, qtf, title, &GetImage(kVantrel64))->ShowModal();
+}
 
 }  // namespace vantrel
