@@ -8,6 +8,7 @@ PKGS=(
   libgtest-dev googletest
   xvfb xauth xdotool imagemagick fonts-dejavu-core
   xdg-utils
+  groff desktop-file-utils libgtk-3-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

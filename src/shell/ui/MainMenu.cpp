@@ -3,6 +3,7 @@
 #include <wx/artprov.h>
 #include <wx/menu.h>
 
+#include "shell/ui/GtkStyle.h"
 #include "shell/ui/vantrel3.h"
 
 using vantrel::MenuCommand;
@@ -50,6 +51,7 @@ void vantrel3::FillSubMenu(wxMenu& m, SubMenu which) {
         auto* item = new wxMenuItem(&m, MenuId(e.command), wxString::FromUTF8(e.label), wxString(), kind);
         if (!e.image.empty()) item->SetBitmap(wxArtProvider::GetBitmap(StandardImage(e.image), wxART_MENU));
         m.Append(item);
+        if (!e.image.empty()) vantrel::ShowMenuItemImage(item);
         if (kind == wxITEM_CHECK) item->Check(e.checked);
     }
 }
