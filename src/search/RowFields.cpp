@@ -3,7 +3,8 @@
 namespace vantrel {
 
 void RowFields::Reset(std::string_view row, int separator) {
-    if (separator != separator_) {
+    if (!built_ || separator != separator_) {
+        built_ = true;
         separator_ = separator;
         special_.fill(false);
         special_['"'] = true;
@@ -16,9 +17,13 @@ void RowFields::Reset(std::string_view row, int separator) {
     done_ = false;
     fields_.clear();
     rebuilt_.clear();
+}
+
+void RowFields::KeepRoom() {
     // Rebuilt fields are never longer than the row they come from, so with this much room the
-    // buffer never moves while views into it are handed out.
-    if (rebuilt_.capacity() < row.size()) rebuilt_.reserve(row.size());
+    // buffer never moves while views into it are handed out. Next keeps no earlier view and
+    // needs none of it.
+    if (rebuilt_.capacity() < row_.size()) rebuilt_.reserve(row_.size());
 }
 
 void RowFields::SplitNext() {

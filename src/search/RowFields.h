@@ -8,6 +8,7 @@
 //   fields.Reset(row, ',');
 //   if (fields.Has(3)) Use(fields[3]);   // splits fields 0..3 and no further
 //   for (std::size_t k = 0; k < fields.SplitAll(); ++k) Use(fields[k]);
+//   for (std::string_view f; fields.Next(f);) Use(f);   // or one at a time, keeping none
 #include <array>
 #include <cstddef>
 #include <string>
@@ -23,23 +24,38 @@ public:
 
     // Whether the row has a field k (splitting up to it when needed).
     bool Has(std::size_t k) {
+        if (fields_.size() <= k && !done_) KeepRoom();
         while (fields_.size() <= k && !done_) SplitNext();
         return k < fields_.size();
     }
     std::string_view operator[](std::size_t k) const { return fields_[k]; }
+    // The next field, without keeping the ones before it, so a row of millions of fields costs
+    // the memory of one. False after the last. Not to be mixed with Has and [] on the same row;
+    // `field` stays valid until the next call or Reset.
+    bool Next(std::string_view& field) {
+        if (done_) return false;
+        fields_.clear();
+        rebuilt_.clear();
+        SplitNext();
+        field = fields_.back();
+        return true;
+    }
     // Splits the rest; returns the number of fields.
     std::size_t SplitAll() {
+        if (!done_) KeepRoom();
         while (!done_) SplitNext();
         return fields_.size();
     }
 
 private:
     void SplitNext();
+    void KeepRoom();
 
     std::string_view row_;
     std::size_t pos_ = 0;
     bool done_ = true;
-    int separator_ = -1;
+    bool built_ = false;  // separate from the code: every int is a separator some caller may pass
+    int separator_ = 0;
     std::array<bool, 256> special_{};
     std::vector<std::string_view> fields_;
     std::string rebuilt_;

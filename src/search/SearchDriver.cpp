@@ -4,7 +4,6 @@
 #include "base/QtfEscape.h"
 #include "base/Trim.h"
 #include "csv/ScanFolders.h"
-#include "csv/SplitCsv.h"
 #include "search/CriteriaText.h"
 #include "search/ResultLine.h"
 #include "search/SearchReport.h"
@@ -141,7 +140,6 @@ void SearchDriver::RunFiles() {
         if (reader.ReadLine(first)) titleline_.assign(first);
         separatorcounts_ = CountSeparators(titleline_, settings_.customseparator);
         separatorchar_ = ChooseSeparator(separatorcounts_, settings_.customseparator);
-        resultlines_.push_back(BuildHeaderLine(SplitCsv(titleline_, separatorchar_)));
         host_.SetStatus(FoundStatusText(resultcount_));
 
         const bool byLines = index_ == nullptr || host_.SearchType() == kFullText || lookup_ == kMetaphone ||
@@ -202,8 +200,8 @@ FileOutcome SearchDriver::SearchFileLines(LineReader& reader, bool& cancelSeen) 
         const bool hit = star_ ? !IsBlank(line) : matcher_.Matches(line);
         if (hit) {
             if (resultcount_++ < settings_.maxresults) {
-                SplitCsvInto(line, separatorchar_, fields_);
-                BuildResultLine(line_, currentfile_, row, fields_);
+                StartResultLines();
+                BuildResultLine(line_, currentfile_, row, line, separatorchar_);
                 resultlines_.push_back(line_);
             } else {
                 limithit_ = true;
@@ -263,6 +261,7 @@ void SearchDriver::WarnAboutPatterns() {
 
 void SearchDriver::AddHit(std::string_view rowNumber, std::string_view fieldsPart) {
     if (resultcount_++ < settings_.maxresults) {
+        StartResultLines();
         line_.clear();
         AppendQuotedField(line_, currentfile_);
         line_.push_back(',');
@@ -273,6 +272,12 @@ void SearchDriver::AddHit(std::string_view rowNumber, std::string_view fieldsPar
     } else {
         limithit_ = true;
     }
+}
+
+void SearchDriver::StartResultLines() {
+    // Made at the file's first kept hit, not when it opens: a title line of millions of fields
+    // in a file without hits would otherwise cost its quoted copy for nothing.
+    if (resultlines_.empty()) resultlines_.push_back(BuildHeaderLine(titleline_, separatorchar_));
 }
 
 void SearchDriver::FillGrid() {

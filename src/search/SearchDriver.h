@@ -77,6 +77,8 @@ private:
     // the matcher only when one of them changed.
     void RefreshCriteria();
     void WarnAboutPatterns();
+    // The file's header line, first in `resultlines`, before its first result line.
+    void StartResultLines();
     void FillGrid();
     void EndSearch();
 
@@ -110,7 +112,6 @@ private:
     std::string titleline_;
 
     RowMatcher matcher_;
-    std::vector<std::string> fields_;  // reused for every hit
     std::string line_;                 // reused for every result line
 };
 

@@ -92,6 +92,14 @@ TEST_F(MenuWindowTest, FileMenuOfAnEmptyGridAndAfterASearchWithHits) {
     ASSERT_GT(w.grid->GetNumberRows(), 0);
     EXPECT_EQ(Entries(w, "File"), withRows);
 
+    // The save entries reach the exports (the choosers are cancelled here).
+    Choose(w, "File", "Save results to multiple files");
+    Choose(w, "File", "Save results to a single file");
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[0].kind, "folder");
+    EXPECT_EQ(dialogs.requests[0].title, "Select Export Path");
+    EXPECT_EQ(dialogs.requests[1].kind, "save");
+
     PressButton(w.clearbutton);
     Pump(20);
     EXPECT_EQ(Entries(w, "File"), empty);

@@ -12,11 +12,9 @@ using vantrel::SubMenu;
 
 namespace {
 
-// ---- Entries whose handlers come with the result exports and the split tool. Each forwarder
-// is where its entry reaches its handler; until the handler is part of the window, the entry
-// says so instead of doing nothing.
-void ForwardSaveResultsToFiles(vantrel3& w) { w.messages().Information("Saving results is not available yet."); }
-void ForwardSaveResultsAs(vantrel3& w) { w.messages().Information("Saving results is not available yet."); }
+// ---- The entry whose handler comes with the split tool. The forwarder is where the entry
+// reaches its handler; until the handler is part of the window, the entry says so instead of
+// doing nothing.
 void ForwardSplitFile(vantrel3& w) { w.messages().Information("Splitting files is not available yet."); }
 // ---- End of the forwarders.
 
@@ -100,8 +98,8 @@ void vantrel3::RunMenuCommand(MenuCommand command) {
     if (vantrel::StartsWork(command) && OperationRunning()) return;
     switch (command) {
         case MenuCommand::ChooseSearchFolder: ChooseSearchFolder(); break;
-        case MenuCommand::SaveResultsToFiles: ForwardSaveResultsToFiles(*this); break;
-        case MenuCommand::SaveResultsAs: ForwardSaveResultsAs(*this); break;
+        case MenuCommand::SaveResultsToFiles: SaveResultsToFiles(); break;
+        case MenuCommand::SaveResultsAs: SaveResultsAs(); break;
         case MenuCommand::Quit: SaveAndQuit(); break;
         case MenuCommand::CopyCurrentRowWithTitles: CopyCurrentRowWithTitles(); break;
         case MenuCommand::CopySelectedRows: CopySelectedRows(); break;
