@@ -12,6 +12,7 @@
 #include "base/QtfEscape.h"
 #include "results/ui/ResultGrid.h"
 #include "shell/MainMenuModel.h"
+#include "shell/ui/ReminderPanel.h"
 
 using namespace vantrel;
 using namespace vantrel::testing;
@@ -119,12 +120,16 @@ TEST_F(MenuWindowTest, EnableRemindersShowsItsCheckMarkAndSwitches) {
     ASSERT_TRUE(item->IsCheckable());
     EXPECT_EQ(w.reminders, 1);
     EXPECT_TRUE(item->IsChecked());
+    TypeText(w.criteria, "smith/jones");  // a single slash calls for a reminder
+    ASSERT_TRUE(w.reminderpanel->IsShown());
     Choose(w, "Edit", "Enable Reminders");
     EXPECT_EQ(w.reminders, 0);
     EXPECT_FALSE(Item(w, "Edit", "Enable Reminders")->IsChecked());
+    EXPECT_FALSE(w.reminderpanel->IsShown());  // switched off, the shown reminder goes too
     Choose(w, "Edit", "Enable Reminders");
     EXPECT_EQ(w.reminders, 1);
     EXPECT_TRUE(Item(w, "Edit", "Enable Reminders")->IsChecked());
+    EXPECT_TRUE(w.reminderpanel->IsShown());
 
     // Switched off, stored on close, and off again at the next start.
     Choose(w, "Edit", "Enable Reminders");
