@@ -2,7 +2,10 @@
 // switch, the index build and report, the desktop entry, help, about and the web page.
 #include <glib.h>
 #include <sys/stat.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,8 @@
 #include "results/ui/ResultGrid.h"
 #include "shell/MainMenuModel.h"
 #include "shell/ui/ReminderPanel.h"
+#include "shell/ui/WxMessageSink.h"
+#include "index/TableInfo.h"
 
 using namespace vantrel;
 using namespace vantrel::testing;
@@ -271,4 +276,31 @@ TEST_F(MenuWindowTest, WebSiteEntryOpensTheMakersPage) {
     Choose(w, "Help", std::string(kWebSiteLabel).c_str());
     EXPECT_EQ(opener.pages, std::vector<std::string>{std::string(kWebSiteAddress)});
     EXPECT_TRUE(messages.log.empty());
+}
+
+// As a label, the report of 3000 files took GTK 80 seconds to lay out, and the box ran past the
+// screen's bottom edge with its button.
+TEST_F(MenuWindowTest, AReportOfThousandsOfFilesScrollsInABoxThatFitsTheScreen) {
+    vantrel3& w = OpenWindow();
+    std::string text = "     Database Table Information       \n\n";
+    for (int i = 1; i <= 3000; ++i)
+        text += TableInfoEntry("table" + std::to_string(i), "/data/f" + std::to_string(i) + ".csv", "|frow|vtl_A|vtl_B|",
+                               std::string(40, 'a')) + "\n";
+    text += "\n Total Records: 123456789012\n";
+    auto box = MakeMessageBox(&w, MessageKind::Information, QtfEscape(text));
+    wxTextCtrl* field = nullptr;
+    for (wxWindow* child : box->GetChildren())
+        if (auto* t = dynamic_cast<wxTextCtrl*>(child)) field = t;
+    ASSERT_NE(field, nullptr);
+    const std::string shown = Text(field->GetValue());
+    EXPECT_TRUE(shown == text) << "the field holds " << shown.size() << " bytes of the report's " << text.size();
+    box->Show();
+    Pump(100);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    EXPECT_LE(box->GetSize().y, area.height);
+    EXPECT_LE(box->GetSize().x, area.width);
+
+    // A short report stays a plain label.
+    auto small = MakeMessageBox(&w, MessageKind::Information, QtfEscape("     Database Table Information       \n\n No table info available \n"));
+    for (wxWindow* child : small->GetChildren()) EXPECT_EQ(dynamic_cast<wxTextCtrl*>(child), nullptr);
 }
