@@ -8,6 +8,7 @@ PKGS=(
   libgtest-dev googletest
   xvfb xauth xdotool imagemagick fonts-dejavu-core
   xdg-utils
+  sqlite3
   python3
   groff desktop-file-utils libgtk-3-dev
 )

@@ -53,6 +53,7 @@ void SearchDriver::RunSearch() {
         bool& running;
         ~Leave() { running = false; }
     } leave{running_};
+    ++searchnumber_;
 
     host_.ResetResultGrid();
     host_.Enable(Control::menu, false);
@@ -107,11 +108,10 @@ void SearchDriver::RunSearch() {
     if (index_ != nullptr && host_.SearchType() == kIndex) index_->CheckFileCount(*this, n);
 
     host_.Show(Control::stopbutton, true);
-    RunFiles();
+    RunFiles(n);
 }
 
-void SearchDriver::RunFiles() {
-    const std::size_t n = scan_.csvfiles.size();
+void SearchDriver::RunFiles(std::size_t n) {
     LineReader reader;
     reader.SetMaxLineLength(settings_.maxline > 0 ? settings_.maxline : kMaxFirstLine);
     // The list is re-checked on every turn: nothing may shorten it while the search runs, but
@@ -259,11 +259,21 @@ void SearchDriver::WarnAboutPatterns() {
     host_.Messages().Warning(text);
 }
 
+void SearchDriver::SetCriteriaList(std::vector<std::string> list) {
+    criterialist_ = std::move(list);
+    // A line-by-line file after this one must rebuild the list from the field.
+    criteriaKnown_ = false;
+}
+
 void SearchDriver::AddHit(std::string_view rowNumber, std::string_view fieldsPart) {
+    AddHit(currentfile_, rowNumber, fieldsPart);
+}
+
+void SearchDriver::AddHit(std::string_view path, std::string_view rowNumber, std::string_view fieldsPart) {
     if (resultcount_++ < settings_.maxresults) {
         StartResultLines();
         line_.clear();
-        AppendQuotedField(line_, currentfile_);
+        AppendQuotedField(line_, path);
         line_.push_back(',');
         AppendQuotedField(line_, rowNumber);
         line_.push_back(',');

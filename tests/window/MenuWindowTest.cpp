@@ -304,3 +304,12 @@ TEST_F(MenuWindowTest, AReportOfThousandsOfFilesScrollsInABoxThatFitsTheScreen) 
     auto small = MakeMessageBox(&w, MessageKind::Information, QtfEscape("     Database Table Information       \n\n No table info available \n"));
     for (wxWindow* child : small->GetChildren()) EXPECT_EQ(dynamic_cast<wxTextCtrl*>(child), nullptr);
 }
+
+TEST_F(MenuWindowTest, SplitFileEntryReachesTheSplitTool) {
+    vantrel3& w = OpenWindow();
+    Choose(w, "Tools", "Split File");  // the file chooser is cancelled
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].kind, "open");
+    EXPECT_EQ(dialogs.requests[0].title, "Select file to split");
+    EXPECT_FALSE(w.OperationRunning());
+}

@@ -12,12 +12,6 @@ using vantrel::SubMenu;
 
 namespace {
 
-// ---- The entry whose handler comes with the split tool. The forwarder is where the entry
-// reaches its handler; until the handler is part of the window, the entry says so instead of
-// doing nothing.
-void ForwardSplitFile(vantrel3& w) { w.messages().Information("Splitting files is not available yet."); }
-// ---- End of the forwarders.
-
 constexpr int kFirstMenuId = wxID_HIGHEST + 100;
 
 int MenuId(MenuCommand c) { return kFirstMenuId + static_cast<int>(c); }
@@ -109,7 +103,7 @@ void vantrel3::RunMenuCommand(MenuCommand command) {
         case MenuCommand::RebuildIndex: BuildIndex(); break;
         case MenuCommand::ShowTableInfo: ShowTableInfo(); break;
         case MenuCommand::AddDesktopLink: AddDesktopLink(); break;
-        case MenuCommand::SplitFile: ForwardSplitFile(*this); break;
+        case MenuCommand::SplitFile: SplitFile(); break;
         case MenuCommand::ShowHelp: ShowHelp(); break;
         case MenuCommand::ShowAbout: ShowAbout(); break;
         case MenuCommand::VisitWebSite: VisitWebSite(); break;
