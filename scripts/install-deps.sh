@@ -10,6 +10,7 @@ PKGS=(
   xdg-utils
   sqlite3
   python3
+  clang libclang-rt-14-dev llvm
   groff desktop-file-utils libgtk-3-dev
 )
 missing=()
