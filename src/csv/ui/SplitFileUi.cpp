@@ -16,9 +16,5 @@ void vantrel3::SplitFile() {
         dialogs().ChooseFolder("Select where to save files", vantrel::IsFolder(splitfolder) ? splitfolder : "");
     if (!folder) return;
     splitfolder = *folder;
-    SplitIntoParts(*file, splitfolder, parts);
-}
-
-vantrel::SplitOutcome vantrel3::SplitIntoParts(const std::string& source, const std::string& folder, int parts) {
-    return vantrel::SplitIntoParts(host(), homedir, source, folder, parts).outcome;
+    vantrel::SplitIntoParts(host(), homedir, *file, splitfolder, parts);
 }

@@ -205,11 +205,9 @@ public:
     std::vector<vantrel::TitleEntry> CollectColumnTitles(const std::string& folder);
     void BuildIndex();
     // The Tools menu's "Split File": asks for a CSV file and a folder, and splits the file into
-    // FILE_SPLIT_NUM parts (2 when that is below 2).
+    // FILE_SPLIT_NUM parts (2 when that is below 2). The split tool's engine holds the part file
+    // being written (`splitout`).
     void SplitFile();
-    // Splits `source` into `parts` parts under `folder` (empty: "VTL-SPLIT" in the home folder).
-    // The split tool's engine holds the part file being written (`splitout`).
-    vantrel::SplitOutcome SplitIntoParts(const std::string& source, const std::string& folder, int parts);
     // The build itself, inside an operation that already runs (the search's rebuild offers).
     void RunIndexBuild();
     // Takes a folder scan's results into the window's fields (csvfiles and the scan counters),
