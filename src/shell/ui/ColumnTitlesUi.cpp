@@ -9,7 +9,7 @@
 #include "search/ColumnTitles.h"
 #include "shell/ui/vantrel3.h"
 
-void vantrel3::BuildColumnLetters() { columnletters = vantrel::BuildColumnLetters(); }
+void vantrel3::BuildColumnLetters() { columnletters = vantrel::ColumnLetters(); }
 
 // Processes no events, so nothing else can start while it runs. Callers that run while another
 // operation yields (the Tools menu entry) check OperationRunning() first; the index build calls
