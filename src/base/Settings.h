@@ -25,9 +25,9 @@ struct Settings {
     int spacereplace = 0;
     int filesplitnum = 2;
     // Not in the file: the longest line an engine reads; 0 for the engine's own limit (see
-    // SearchSettings and IndexBuildSettings). Tests and benchmarks lower it. A file with a longer line
-    // (gigabytes of zero bytes without a line feed, say) keeps what came before it and gets a
-    // warning, instead of a block the size of the file.
+    // SearchSettings and IndexBuildSettings). Tests and benchmarks lower it. A file with a
+    // longer line (gigabytes of zero bytes without a line feed, say) keeps what came before it
+    // and gets a warning, instead of a block the size of the file.
     std::size_t maxline = 0;
 
     ScanLimits Limits() const { return {maxdepth, maxfiles, maxfolders}; }
