@@ -117,20 +117,30 @@ void LineReader::SkipByteOrderMark() {
 
 // Files saved by old Mac software end their lines with a carriage return alone; read at line
 // feeds they would be one line, titles and data together, and nothing in them would ever be
-// found. Such a file holds no line feed where every other file has one by then.
+// found. Such a file holds a carriage return outside double quotes and no line feed where every
+// other file has one by then. A carriage return inside quotes is part of a field (a title typed
+// over two lines in a spreadsheet): it says nothing about the line ends, and the title line it
+// sits in may be longer than the look-ahead and still end at a line feed.
 void LineReader::ChooseLineEnd() {
     constexpr std::size_t kLook = std::size_t{1} << 16;
-    bool sawCr = false;
+    // Past the longest line allowed no line feed can matter: a line that long is refused
+    // whichever way lines end, and the look-ahead must not refuse a file of short lines itself.
+    const std::size_t look = maxLine_ < kLook - 2 ? maxLine_ + 2 : kLook;
+    bool quoted = false;
+    bool bareCr = false;
     std::size_t seen = 0;  // bytes from begin_ looked at
     for (;;) {
-        for (; begin_ + seen < end_ && seen < kLook; ++seen) {
+        for (; begin_ + seen < end_ && seen < look; ++seen) {
             const char c = buffer_[begin_ + seen];
             if (c == '\n') return;
-            if (c == '\r') sawCr = true;
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == '\r' && !quoted)
+                bareCr = true;
         }
-        if (seen >= kLook || eof_ || !Refill()) break;
+        if (seen >= look || eof_ || !Refill()) break;
     }
-    crEnds_ = sawCr && errno_ == 0;
+    crEnds_ = bareCr && errno_ == 0;
 }
 
 bool LineReader::ReadLine(std::string_view& line) {

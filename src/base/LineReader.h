@@ -8,9 +8,9 @@
 //   if (reader.Failed()) report(reader.Error());
 //
 // A line is the bytes up to a line feed, without it and without one carriage return right before
-// it; in a file whose first 64 KiB hold carriage returns but no line feed, a line ends at a
-// carriage return instead (and a line feed right after one is part of that end). Zero bytes stay
-// in the line; a last line without a line feed is returned too (an empty file
+// it; in a file whose first 64 KiB hold no line feed and a carriage return outside double quotes,
+// a line ends at a carriage return instead (and a line feed right after one is part of that end).
+// Zero bytes stay in the line; a last line without a line feed is returned too (an empty file
 // has no lines). A UTF-8 byte order mark at the start of the file is not part of the first line
 // (spreadsheets put one before the titles, where it would stick to the first title). Lines may be
 // of any length. The view handed out points into the reader's block
