@@ -337,7 +337,9 @@ std::string ReadLocaleClipboardBytes() {
 TEST_F(ResultGridWindowTest, SystemCharsetSettingConvertsTheCopies) {
     vantrel3& w = OpenWindow();
     w.grid->AddResultLines({R"("Source","Row","Name")", "\"/d/a.csv\",\"1\",\"M\xC3\xBCller\""}, false);
+    // The row chosen, as a click leaves it: the cursor on it and the row selected.
     w.grid->SetGridCursor(1, 0);
+    w.grid->SelectRow(1);
     const std::string utf8 = "\"/d/a.csv\",\"1\",\"M\xC3\xBCller\",\"\",\"\",\"\",\"\",\"\",\"\"";
 
     w.usesystemcharset = true;
@@ -354,4 +356,80 @@ TEST_F(ResultGridWindowTest, SystemCharsetSettingConvertsTheCopies) {
     w.usesystemcharset = false;
     w.CopySelectedRows();
     EXPECT_EQ(ReadClipboard(), utf8);
+}
+
+// After a search nobody has clicked a row; the grid's own cursor on row 0 is no choice, so
+// "Copy Selected Rows" and Ctrl+C copy nothing until a row is chosen.
+TEST_F(ResultGridWindowTest, NoRowChosenAfterASearchCopiesNothing) {
+    WriteFile("data/a.csv", "Name,Town\nSmith,Leeds\nSmithson,York\n");
+    vantrel3& w = OpenWindow();
+    w.Raise();
+    w.basepathedit->ChangeValue(wxString::FromUTF8(PathOf("data")));
+    TypeText(w.criteria, "smith");
+    PressEnter(w.criteria);
+    Pump(50);
+    ResultGrid* g = w.grid;
+    ASSERT_EQ(g->GetNumberRows(), 3);
+    g->GetGridWindow()->SetFocus();
+    Pump(50);
+    g->SetGridCursor(0, 0);  // where the grid puts it by itself
+    EXPECT_EQ(g->RowsToCopy(), std::vector<std::size_t>{});
+
+    PutOnClipboard("before");
+    w.CopySelectedRows();
+    EXPECT_EQ(ReadClipboard(), "");
+    PutOnClipboard("before");
+    sim.Char('C', wxMOD_CONTROL);
+    Pump(60);
+    EXPECT_EQ(ReadClipboard(), "");
+
+    Click(g, 2, 2);
+    EXPECT_EQ(g->RowsToCopy(), std::vector<std::size_t>{2});
+    sim.Char('C', wxMOD_CONTROL);
+    Pump(60);
+    EXPECT_EQ(ReadClipboard(), RowsAsCsv(g->Model(), {2}));
+
+    // A new search forgets the row chosen in the last one.
+    PressEnter(w.criteria);
+    Pump(50);
+    g->SetGridCursor(2, 0);
+    EXPECT_EQ(g->RowsToCopy(), std::vector<std::size_t>{});
+    EXPECT_TRUE(messages.log.empty());
+}
+
+// Clear Grid and a new search bring the first columns back into sight.
+TEST_F(ResultGridWindowTest, ResetScrollsBackToTheFirstColumns) {
+    std::string titles = "T0", row = "smith";
+    for (int i = 1; i < 60; ++i) {
+        titles += ",T" + std::to_string(i);
+        row += ",v" + std::to_string(i);
+    }
+    WriteFile("data/wide.csv", titles + "\n" + row + "\n");
+    vantrel3& w = OpenWindow();
+    w.basepathedit->ChangeValue(wxString::FromUTF8(PathOf("data")));
+    TypeText(w.criteria, "smith");
+    auto scrollRight = [&] {
+        w.grid->MakeCellVisible(1, 55);
+        Pump(30);
+        int x = 0, y = 0;
+        w.grid->GetViewStart(&x, &y);
+        EXPECT_GT(x, 0);
+    };
+    auto viewStartX = [&] {
+        int x = -1, y = -1;
+        w.grid->GetViewStart(&x, &y);
+        return x;
+    };
+    PressEnter(w.criteria);
+    Pump(30);
+    ASSERT_EQ(w.grid->GetNumberCols(), 62);
+    scrollRight();
+    PressEnter(w.criteria);
+    Pump(30);
+    EXPECT_EQ(viewStartX(), 0);
+
+    scrollRight();
+    PressButton(w.clearbutton);
+    Pump(30);
+    EXPECT_EQ(viewStartX(), 0);
 }
