@@ -264,3 +264,34 @@ TEST(ReadFirstLine, GivesTheTitleLineOrAnError) {
 }
 
 }  // namespace
+
+// Abandoned from the block hook inside a long line: that line is never handed out, the reader
+// ends as at the end of the file without failing, and the next Open starts afresh.
+TEST(LineReader, AbandonedInsideALineEndsWithoutIt) {
+    TempFile f("first\n" + std::string(100000, ',') + "\nlast\n");
+    LineReader reader(16);
+    int blocks = 0;
+    reader.SetBlockHook([&](std::uint64_t read) {
+        if (++blocks == 8) {
+            EXPECT_LT(read, 100000u);
+            reader.Abandon();
+        }
+    });
+    ASSERT_TRUE(reader.Open(f.path()));
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (reader.ReadLine(line)) lines.emplace_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "first");
+    EXPECT_TRUE(reader.Abandoned());
+    EXPECT_FALSE(reader.Failed());
+    EXPECT_EQ(reader.Position(), 6u);
+    EXPECT_FALSE(reader.ReadLine(line));
+
+    reader.SetBlockHook(nullptr);
+    ASSERT_TRUE(reader.Open(f.path()));
+    EXPECT_FALSE(reader.Abandoned());
+    lines.clear();
+    while (reader.ReadLine(line)) lines.emplace_back(line);
+    EXPECT_EQ(lines.size(), 3u);
+}
