@@ -8,6 +8,8 @@ PKGS=(
   libgtest-dev googletest
   xvfb xauth xdotool imagemagick fonts-dejavu-core
   xdg-utils
+  sqlite3
+  python3
 )
 missing=()
 for p in "${PKGS[@]}"; do
