@@ -17,11 +17,15 @@ public:
 };
 
 // The desktop's default handler, asked through GIO; where GIO knows none, xdg-open is started
-// with the path as its one argument. Nothing goes through a shell.
+// with the file's URI as its one argument. Nothing goes through a shell.
 class DesktopFileLauncher : public FileLauncher {
 public:
     bool Open(const std::string& path, std::string& error) override;
 };
+
+// The file: URI of a path (relative paths from the working folder), as the launchers get it: a
+// path beginning with "-" would be an option to xdg-open.
+std::string FileUri(const std::string& path);
 
 // The file a double click on `row` opens: the row's first cell, trimmed, backslashes made slashes,
 // when it names an existing regular file. Title rows and missing files give nothing.
