@@ -7,7 +7,9 @@
 //     returned (the time to the next processing of events included); goal under 1 s;
 //   - the search run to its end, with its hits beside grep's on the same files, and cat's time
 //     to read the folder, for scale;
-//   - the peak resident size of the whole process; goal under 512 MB.
+//   - the peak resident size of the whole process; goal under 512 MB;
+//   - a search whose hit is a line of 300,000 commas (a 300 KB file), until the grid shows it:
+//     each field made a grid column, sized one by one, and the window froze for 48 s.
 // Run it under an X server: xvfb-run -a build/bench/hostile_window
 #include <sys/resource.h>
 #include <unistd.h>
@@ -27,6 +29,7 @@
 
 #include "common/BenchCommon.h"
 #include "shell/WindowState.h"
+#include "results/ui/ResultGrid.h"
 #include "shell/ui/vantrel3.h"
 
 namespace {
@@ -98,7 +101,6 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(exedir + "/include");
     vantrel::WindowState saved;
     saved.basepath = data;
-    if (!vantrel::StoreWindowStateFile(exedir + "/include/vantrel.cfg", saved)) return 2;
 
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 2;
     bench::StderrMessages messages;
@@ -106,7 +108,16 @@ int main(int argc, char** argv) {
     options.exedir = exedir;
     options.messages = &messages;
 
+    const std::string wide = "/work/bench-data/wide-hit";
+    std::filesystem::create_directories(wide);
+    {
+        std::ofstream out(wide + "/wide.csv");
+        out << "Name\nsmith" << std::string(300000, ',') << "\n";
+    }
+
     constexpr int kRounds = 5;
+    std::vector<double> wides;
+    long wideColumns = 0;
     const int cancelDelaysMs[] = {20, 100, 250};
     std::vector<double> starts, cats, fulls;
     std::vector<double> worstCancel;
@@ -118,6 +129,8 @@ int main(int argc, char** argv) {
                                          bench::Output::Discard)
                            .seconds);
 
+        // Each round starts on the hostile folder; the last round's close stored another.
+        if (!vantrel::StoreWindowStateFile(exedir + "/include/vantrel.cfg", saved)) return 2;
         auto start = bench::Clock::now();
         auto* w = new vantrel3(options);
         w->Show();
@@ -154,6 +167,13 @@ int main(int argc, char** argv) {
             worst = std::max(worst, latency);
         }
         worstCancel.push_back(worst);
+
+        w->basepathedit->ChangeValue(wxString::FromUTF8(wide));
+        start = bench::Clock::now();
+        Push(w->searchbutton);
+        Pump(0);
+        wides.push_back(bench::SecondsSince(start));
+        wideColumns = w->grid->GetNumberCols();
         w->Close();
         for (int i = 0; i < 200 && wxTopLevelWindows.GetCount() > 0; ++i) Pump(5);
     }
@@ -169,6 +189,11 @@ int main(int argc, char** argv) {
                 std::size(cancelDelaysMs), Median(worstCancel));
     for (std::size_t d = 0; d < std::size(cancelDelaysMs); ++d)
         std::printf("  CANCEL %4d ms into the search: %.3f s\n", cancelDelaysMs[d], Median(cancelAt[d]));
+    const bench::ProgramRun grepWide =
+        bench::RunProgram({"grep", "-c", "smith", wide + "/wide.csv"}, bench::Output::Capture);
+    std::printf("search with a hit on a line of 300,000 commas: %.3f s (was 48 s), %ld grid columns; "
+                "grep -c: %.3f s\n",
+                Median(wides), wideColumns, grepWide.seconds);
     std::printf("hits: %ld, grep -c: %s", hits, grep.out.c_str());
     std::printf("peak resident size of the process: %.0f MB (goal < 512 MB)\n", PeakResidentKiB() / 1024.0);
 
