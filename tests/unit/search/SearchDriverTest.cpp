@@ -646,3 +646,15 @@ TEST_F(SearchFixture, EventsComeInsideALongLineAndACancelThereEndsTheSearch) {
         ExpectControlsRestored();
     }
 }
+
+// An LF file whose title line is longer than 64 KiB and holds a quoted carriage return in its
+// first 64 KiB: its lines still end at line feeds, and the row after the titles is a record.
+TEST_F(SearchFixture, AQuotedCarriageReturnInALongTitleLineKeepsTheRecordsApart) {
+    dir.Write("a.csv", "\"Na\rme\"," + std::string(70000, 'x') + "\nSmith,x\n");
+    host.criteria = "smith";
+    search.RunSearch();
+    EXPECT_EQ(search.recordssearched(), 1);
+    ASSERT_EQ(GridRows().size(), 2u);
+    EXPECT_EQ(GridRows()[1][2], "Smith");
+    EXPECT_EQ(GridRows()[1][3], "x");
+}
