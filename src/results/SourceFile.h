@@ -23,10 +23,6 @@ public:
     bool Open(const std::string& path, std::string& error) override;
 };
 
-// The file: URI of a path (relative paths from the working folder), as the launchers get it: a
-// path beginning with "-" would be an option to xdg-open.
-std::string FileUri(const std::string& path);
-
 // The file a double click on `row` opens: the row's first cell, trimmed, backslashes made slashes,
 // when it names an existing regular file. Title rows and missing files give nothing.
 std::optional<std::string> SourceFileOfRow(const ResultGridModel& model, std::optional<std::size_t> row);

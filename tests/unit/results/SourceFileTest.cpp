@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../common/TempFolder.h"
+#include "base/DesktopLaunch.h"
 #include "results/SourceFile.h"
 
 using namespace vantrel;
