@@ -637,7 +637,7 @@ TEST_F(SearchFixture, EventsComeInsideALongLineAndACancelThereEndsTheSearch) {
         host.onEvents = [&](int n) {
             if (n == 2) search.CancelSearch();
         };
-        search.RunSearch();
+        search.Run();
         EXPECT_EQ(host.events, 2);  // the first file's start, then 8 MiB into its long line
         EXPECT_EQ(search.recordssearched(), 0);
         EXPECT_EQ(search.resultcount(), 0);
@@ -652,7 +652,7 @@ TEST_F(SearchFixture, EventsComeInsideALongLineAndACancelThereEndsTheSearch) {
 TEST_F(SearchFixture, AQuotedCarriageReturnInALongTitleLineKeepsTheRecordsApart) {
     dir.Write("a.csv", "\"Na\rme\"," + std::string(70000, 'x') + "\nSmith,x\n");
     host.criteria = "smith";
-    search.RunSearch();
+    search.Run();
     EXPECT_EQ(search.recordssearched(), 1);
     ASSERT_EQ(GridRows().size(), 2u);
     EXPECT_EQ(GridRows()[1][2], "Smith");
