@@ -14,12 +14,21 @@ namespace vantrel {
 
 namespace {
 
-// Removes every " OR ()" after `from`; true when an empty group is left that the statement
-// cannot do without (" AND ()" or " WHERE ()").
-bool CleanUpEmptyGroups(std::string& sql, std::size_t from) {
+// Removes the groups left empty by criteria that name no column of the file. Under "Match ANY"
+// every empty group goes, the first one too: a criterion that cannot apply to this file must not
+// hide the rows a later one finds (the line-by-line search finds them). Under "Match ALL" an
+// empty group cannot be met. True when the file is to be skipped: an empty group is left that
+// the statement cannot do without (" AND ()", or " WHERE ()" when no group is left at all).
+bool CleanUpEmptyGroups(std::string& sql, std::size_t from, int matchtype) {
     static constexpr std::string_view kOrEmpty = " OR ()";
     for (std::size_t at = sql.find(kOrEmpty, from); at != std::string::npos; at = sql.find(kOrEmpty, at))
         sql.erase(at, kOrEmpty.size());
+    if (matchtype == 0) {
+        // Values and column names are in lower case, so these words can only be the builder's.
+        static constexpr std::string_view kFirstEmpty = " WHERE () OR (";
+        const std::size_t at = sql.find(kFirstEmpty, from);
+        if (at != std::string::npos) sql.replace(at, kFirstEmpty.size(), " WHERE (");
+    }
     return sql.find(" AND ()", from) != std::string::npos || sql.find(" WHERE ()", from) != std::string::npos;
 }
 
@@ -156,7 +165,7 @@ FileOutcome IndexSearcher::SearchFile(SearchDriver& search) {
     if (st.outcome) return *st.outcome;
     if (st.built) {
         const std::size_t where = SelectAllFrom(file.ftable).size();
-        if (CleanUpEmptyGroups(st.sql, where)) return FileOutcome::skipped;
+        if (CleanUpEmptyGroups(st.sql, where, host.MatchType())) return FileOutcome::skipped;
     }
 
     SqliteSession& db = host_.Database();

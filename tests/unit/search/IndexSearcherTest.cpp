@@ -102,7 +102,12 @@ TEST_P(EmptyGroups, DecideWhetherTheFileRuns) {
 
 INSTANTIATE_TEST_SUITE_P(IndexSearch, EmptyGroups,
                          ::testing::Values(GroupCase{"OnlyGroupEmpty", "e==x", 0, {}},
-                                           GroupCase{"FirstGroupEmptyUnderAny", "e==york//c==jones", 0, {}},
+                                           // A criterion naming no column of the file does not
+                                           // hide what a later one finds, as under FullText.
+                                           GroupCase{"FirstGroupEmptyUnderAny", "e==york//c==jones", 0, {"2"}},
+                                           GroupCase{"FirstTwoGroupsEmptyUnderAny", "e==york//nosuchtitle==x//d==york", 0, {"1"}},
+                                           GroupCase{"EveryGroupEmptyUnderAny", "e==york//nosuchtitle==x", 0, {}},
+                                           GroupCase{"FirstGroupEmptyUnderAll", "e==york//c==jones", 1, {}},
                                            GroupCase{"LaterGroupEmptyUnderAny", "c==jones//e==york", 0, {"2"}},
                                            GroupCase{"AnyGroupEmptyUnderAll", "c==jones//e==york", 1, {}},
                                            GroupCase{"BothUnderAll", "c==jones//d==leeds", 1, {"2"}},
