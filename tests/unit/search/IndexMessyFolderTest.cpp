@@ -26,6 +26,8 @@ protected:
         Write("accents.csv", "Ville,Straße,ÉCOLE\nÉcole,Ærø,İzmir\nécole,straße,x\n");
         Write("empty.csv", "");
         Write("titleonly.csv", "Name,City\n");
+        Write("ragged.csv", "Name,City\nSmith,York,extra smith\nJones\n\nBrown,Hull\n");
+        Write("crlf.csv", "\xEF\xBB\xBFName;City\r\nsmith;Ely\r\n\"a;b\";smith\r\n");
         std::string titles, row;
         for (int i = 0; i < 1200; ++i) {
             titles += (i ? "," : "") + std::string("T") + std::to_string(i);
@@ -61,7 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
                       MessyCase{"Eszett", "straße==ærø", kExactMatch, 0},
                       MessyCase{"WholeRowAccent", "ÆRØ", kContains, 0},
                       MessyCase{"Wide", "needle", kContains, 0}, MessyCase{"WideLetter", "t1100==needle", kStartsWith, 0},
-                      MessyCase{"AllOverFolder", "smith//école", kContains, 1}),
+                      MessyCase{"AllOverFolder", "smith//école", kContains, 1},
+                      MessyCase{"BlankValue", "c== ", kContains, 0}, MessyCase{"NoReference", "==york", kContains, 0},
+                      MessyCase{"NoValue", "c==", kContains, 0}, MessyCase{"TwoEquals", "a==b==c", kContains, 0},
+                      MessyCase{"SpacedReferences", " c , note ==hi", kContains, 0},
+                      MessyCase{"SpacedReferencesAll", " c , note ==hi//york", kContains, 1},
+                      MessyCase{"StartsWithQuote", "\"smith", kStartsWith, 0},
+                      MessyCase{"ExactTitleOnlyAndEmpty", "a", kExactMatch, 0},
+                      MessyCase{"BackslashContains", "\\", kContains, 0}),
     [](const ::testing::TestParamInfo<MessyCase>& p) { return std::string(p.param.name); });
 
 // Titles that differ only in case share one column holding the first one's field (the index
