@@ -86,6 +86,20 @@ TEST_F(IndexSearchFixture, LetterOfARepeatedTitleTestsNoOtherField) {
     EXPECT_EQ(HitRows(), (std::vector<std::string>{"2"}));
 }
 
+// The index holds one field for titles sharing a column; the fields after it must stay under
+// their own titles, as the header line shows them.
+TEST_F(IndexSearchFixture, FieldsStayUnderTheirTitlesWhenTitlesShareAColumn) {
+    const std::string a = Write("dup.csv", "Name,Name,City,Code\nSmith,Jones,York,1,extra\n");
+    Build();
+    using vantrel::testing::Grid;
+    for (const char* criteria : {"york", "*"}) {
+        Run(criteria);
+        EXPECT_EQ(GridRows(), (Grid{{"Source", "Row", "Name", "Name", "City", "Code"},
+                                    {a, "1", "Smith", "", "York", "1", "extra"}}))
+            << criteria;
+    }
+}
+
 TEST_F(IndexSearchFixture, FileRemovedAfterTheBuildOffersTheRebuildOnce) {
     Write("a.csv", "Name\nSmith\n");
     const std::string b = Write("b.csv", "Name\nSmithers\n");
