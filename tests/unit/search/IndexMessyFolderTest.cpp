@@ -124,4 +124,21 @@ TEST_F(IndexSearchFixture, FileChangedAfterTheBuildIsAnsweredFromTheIndexUntilRe
     EXPECT_EQ(HitRows(), (std::vector<std::string>{"2"}));
 }
 
+// Twenty whole-row criteria over the widest table the index makes: about 40,000 LIKE tests in one
+// statement, which must still be accepted and run.
+TEST_F(IndexSearchFixture, ManyWholeRowCriteriaOverTheWidestFile) {
+    std::string titles, row;
+    for (int i = 0; i < 1997; ++i) {
+        titles += (i ? "," : "") + std::string("Title") + std::to_string(i);
+        row += (i ? "," : "") + std::string(i == 1990 ? "needle" : "hay");
+    }
+    Write("wide.csv", titles + "\n" + row + "\n");
+    Build();
+    std::string criteria;
+    for (int k = 0; k < 20; ++k) criteria += "word" + std::to_string(k) + "//";
+    criteria += "needle";
+    Run(criteria);
+    EXPECT_EQ(HitRows(), (std::vector<std::string>{"1"}));
+    EXPECT_TRUE(host.messages.warnings.empty()) << (host.messages.warnings.empty() ? "" : host.messages.warnings[0]);
+}
 }  // namespace
