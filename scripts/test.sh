@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the headless unit tests and the window
-# tests (under Xvfb) in a normal build, then the same tests in an address+undefined sanitizer build.
+# tests (under Xvfb) in a normal build, then the same tests in an address+undefined sanitizer build,
+# then the fuzz targets (clang, build-fuzz): every kept failing input once, then 20 s of fuzzing each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,3 +17,5 @@ bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON 
 if [ -x build-asan/window_tests ]; then
   (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -L window)
 fi
+
+bash scripts/fuzz.sh --time "${VANTREL_FUZZ_SECONDS:-20}"
