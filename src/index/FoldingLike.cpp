@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -233,6 +234,23 @@ struct LikeCall {
     std::string scratch;
     std::string key;  // reused, so a lookup allocates nothing
     std::unordered_map<std::string, LikePattern> patterns;
+    // In front of the table: the pattern a call site used last, found by where SQLite keeps the
+    // pattern's text (the same place at every row for a constant), checked against the text.
+    struct Recent {
+        const char* at = nullptr;
+        const std::string* text = nullptr;
+        const LikePattern* pattern = nullptr;
+    };
+    static constexpr std::size_t kRecent = 4096;
+    Recent recent[kRecent];
+
+    static std::size_t Slot(const char* at) {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(at) * 0x9E3779B97F4A7C15ull) >> 52) &
+               (kRecent - 1);
+    }
+    void Forget() {
+        for (Recent& r : recent) r = Recent{};
+    }
 };
 
 // Enough for the widest statement the index search builds; past it the cache starts again.
@@ -259,15 +277,27 @@ void FoldingLike(sqlite3_context* context, int argc, sqlite3_value** argv) {
 
     auto* call = static_cast<LikeCall*>(sqlite3_user_data(context));
     const std::string_view text = ValueText(argv[0]);
-    call->key.assign(text);
-    auto it = call->patterns.find(call->key);
-    if (it == call->patterns.end() || it->second.Escape() != escape) {
-        if (it != call->patterns.end()) call->patterns.erase(it);
-        if (call->patterns.size() >= kMaxPatterns) call->patterns.clear();
-        it = call->patterns.emplace(call->key, LikePattern(text, escape)).first;
+    LikeCall::Recent& recent = call->recent[LikeCall::Slot(text.data())];
+    const LikePattern* pattern = recent.pattern;
+    if (pattern == nullptr || recent.at != text.data() || *recent.text != text || pattern->Escape() != escape) {
+        call->key.assign(text);
+        auto it = call->patterns.find(call->key);
+        if (it == call->patterns.end() || it->second.Escape() != escape) {
+            if (it != call->patterns.end()) {
+                call->patterns.erase(it);
+                call->Forget();
+            }
+            if (call->patterns.size() >= kMaxPatterns) {
+                call->patterns.clear();
+                call->Forget();
+            }
+            it = call->patterns.emplace(call->key, LikePattern(text, escape)).first;
+        }
+        recent = LikeCall::Recent{text.data(), &it->first, &it->second};
+        pattern = &it->second;
     }
     const std::string_view value = ValueText(argv[1]);
-    sqlite3_result_int(context, it->second.Matches(value, call->scratch) ? 1 : 0);
+    sqlite3_result_int(context, pattern->Matches(value, call->scratch) ? 1 : 0);
 }
 
 void DeleteCall(void* p) { delete static_cast<LikeCall*>(p); }
