@@ -29,14 +29,6 @@ std::string HomeFolder() {
     return "/";
 }
 
-bool EnsureFolder(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    if (::mkdir(path.c_str(), 0755) != 0) return false;
-    ::chmod(path.c_str(), 0755);
-    return true;
-}
-
 bool WriteXdgFile(const std::string& path, std::string_view desktop) {
     std::string text(desktop);
     text.push_back('\n');

@@ -11,10 +11,6 @@ std::string ExecutableFolder();
 // The user's home folder: $HOME, else the password database.
 std::string HomeFolder();
 
-// Makes `path` with mode 0755 (whatever the umask) when it is not a folder yet. True when the
-// folder exists afterwards.
-bool EnsureFolder(const std::string& path);
-
 // Writes "xdg": the desktop's name (XDG_CURRENT_DESKTOP; empty when unset) and a line feed.
 // The desktop entry reads it later. True when the whole file was written.
 bool WriteXdgFile(const std::string& path, std::string_view desktop);
