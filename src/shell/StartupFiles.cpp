@@ -12,11 +12,17 @@
 
 namespace vantrel {
 
-std::string ExecutableFolder() {
+std::string ExecutablePath() {
     std::string buf(4096, '\0');
     ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-    if (n <= 0) return ".";
+    if (n <= 0) return {};
     buf.resize(static_cast<size_t>(n));
+    return buf;
+}
+
+std::string ExecutableFolder() {
+    const std::string buf = ExecutablePath();
+    if (buf.empty()) return ".";
     size_t slash = buf.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";

@@ -5,6 +5,9 @@
 
 namespace vantrel {
 
+// The path of the running executable (from /proc/self/exe); empty when it cannot be read.
+std::string ExecutablePath();
+
 // The folder of the running executable (from /proc/self/exe), without a trailing "/".
 std::string ExecutableFolder();
 
