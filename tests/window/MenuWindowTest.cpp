@@ -8,6 +8,8 @@
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/menu.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
@@ -280,6 +282,21 @@ TEST_F(MenuWindowTest, AboutShowsTheNameVersionAndBuild) {
     EXPECT_EQ(messages.aboutTitles, std::vector<std::string>{"About Vantrel"});
     EXPECT_EQ(messages.log[0].qtf, "Vantrel " + QtfEscape(w.versionstring) + "&Build" + QtfEscape(": " + w.buildtag));
     EXPECT_EQ(w.buildtag, "MINT19:64:352");
+
+    // The box the window's message sink shows for it: its title, the 64 px image, the two
+    // paragraphs and one button.
+    auto box = MakeAboutBox(&w, "About Vantrel", messages.log[0].qtf);
+    EXPECT_EQ(Text(box->GetTitle()), "About Vantrel");
+    std::vector<wxSize> images;
+    std::vector<std::string> texts, buttons;
+    for (wxWindow* child : box->GetChildren()) {
+        if (auto* b = dynamic_cast<wxStaticBitmap*>(child)) images.push_back(b->GetBitmap().GetSize());
+        if (auto* t = dynamic_cast<wxStaticText*>(child)) texts.push_back(Text(t->GetLabelText()));
+        if (auto* b = dynamic_cast<wxButton*>(child)) buttons.push_back(Text(b->GetLabel()));
+    }
+    EXPECT_EQ(images, std::vector<wxSize>{wxSize(64, 64)});
+    EXPECT_EQ(texts, std::vector<std::string>{"Vantrel " + w.versionstring + "\nBuild: " + w.buildtag});
+    EXPECT_EQ(buttons, std::vector<std::string>{"OK"});
 }
 
 TEST_F(MenuWindowTest, WebSiteEntryOpensTheMakersPage) {
