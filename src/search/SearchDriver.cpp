@@ -18,6 +18,9 @@ constexpr const char* kCommaReminder =
 // Lines between two processings of events: enough to keep the per-line cost out of sight,
 // few enough that CANCEL and repainting answer within a fraction of a second.
 constexpr int kLinesPerEvents = 1000;
+// Bytes read between two processings of events inside a long line: a file of hundreds of
+// megabytes of separators without a line feed is one line.
+constexpr std::uint64_t kBytesPerEvents = std::uint64_t{8} << 20;
 
 // The progress bars, their labels and the reminders go when a search ends or is cancelled.
 void HideSearchProgress(Host& host) {
@@ -114,6 +117,14 @@ void SearchDriver::RunSearch() {
 void SearchDriver::RunFiles(std::size_t n) {
     LineReader reader;
     reader.SetMaxLineLength(settings_.maxline > 0 ? settings_.maxline : kMaxFirstLine);
+    // The window answers inside a line of any length, and CANCEL leaves the line unfinished.
+    std::uint64_t eventBytes = 0;
+    reader.SetBlockHook([this, &reader, &eventBytes](std::uint64_t bytesRead) {
+        if (bytesRead - eventBytes < kBytesPerEvents) return;
+        eventBytes = bytesRead;
+        ProcessEvents();
+        if (cancelled_) reader.Abandon();
+    });
     // The list is re-checked on every turn: nothing may shorten it while the search runs, but
     // a shorter list must end the loop, not be read past.
     for (std::size_t i = 0; i < n && i < scan_.csvfiles.size(); ++i) {
@@ -131,6 +142,7 @@ void SearchDriver::RunFiles(std::size_t n) {
 
         // The scan already turned the folder's backslashes into "/"; one left in a path is part
         // of a file's name (a legal character here), and turning it would open another file.
+        eventBytes = 0;
         if (!reader.Open(currentfile_)) {
             host_.Messages().Warning("Unable to open [* " + QtfEscape(currentfile_));
             continue;
@@ -213,6 +225,10 @@ FileOutcome SearchDriver::SearchFileLines(LineReader& reader, bool& cancelSeen) 
             break;
         }
         ++row;
+    }
+    if (reader.Abandoned()) {
+        host_.Enable(Control::menu, true);
+        cancelSeen = true;
     }
     host_.SetProgress(Control::prgress, static_cast<std::int64_t>(reader.Position()) - titleBytes, size);
     return FileOutcome::done;
