@@ -2,9 +2,14 @@
 // switch, the index build and report, the desktop entry, help, about and the web page.
 #include <glib.h>
 #include <sys/stat.h>
+#include <wx/choice.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/menu.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
@@ -53,6 +58,14 @@ std::string Slurp(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string ReadClipboard() {
+    wxClipboardLocker locker;
+    if (!locker) return "<clipboard could not be opened>";
+    wxTextDataObject data;
+    if (!wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || !wxTheClipboard->GetData(data)) return "<no text>";
+    return Text(data.GetText());
 }
 
 class MenuWindowTest : public WindowTest {
@@ -269,6 +282,21 @@ TEST_F(MenuWindowTest, AboutShowsTheNameVersionAndBuild) {
     EXPECT_EQ(messages.aboutTitles, std::vector<std::string>{"About Vantrel"});
     EXPECT_EQ(messages.log[0].qtf, "Vantrel " + QtfEscape(w.versionstring) + "&Build" + QtfEscape(": " + w.buildtag));
     EXPECT_EQ(w.buildtag, "MINT19:64:352");
+
+    // The box the window's message sink shows for it: its title, the 64 px image, the two
+    // paragraphs and one button.
+    auto box = MakeAboutBox(&w, "About Vantrel", messages.log[0].qtf);
+    EXPECT_EQ(Text(box->GetTitle()), "About Vantrel");
+    std::vector<wxSize> images;
+    std::vector<std::string> texts, buttons;
+    for (wxWindow* child : box->GetChildren()) {
+        if (auto* b = dynamic_cast<wxStaticBitmap*>(child)) images.push_back(b->GetBitmap().GetSize());
+        if (auto* t = dynamic_cast<wxStaticText*>(child)) texts.push_back(Text(t->GetLabelText()));
+        if (auto* b = dynamic_cast<wxButton*>(child)) buttons.push_back(Text(b->GetLabel()));
+    }
+    EXPECT_EQ(images, std::vector<wxSize>{wxSize(64, 64)});
+    EXPECT_EQ(texts, std::vector<std::string>{"Vantrel " + w.versionstring + "\nBuild: " + w.buildtag});
+    EXPECT_EQ(buttons, std::vector<std::string>{"OK"});
 }
 
 TEST_F(MenuWindowTest, WebSiteEntryOpensTheMakersPage) {
@@ -312,4 +340,50 @@ TEST_F(MenuWindowTest, SplitFileEntryReachesTheSplitTool) {
     EXPECT_EQ(dialogs.requests[0].kind, "open");
     EXPECT_EQ(dialogs.requests[0].title, "Select file to split");
     EXPECT_FALSE(w.OperationRunning());
+}
+
+// Each entry reaches its own command: the three copies differ, and each menu entry puts on the
+// clipboard what its command does when called directly.
+TEST_F(MenuWindowTest, EditEntriesCopyWhatTheirCommandsCopy) {
+    WriteFile("data/people.csv", "Name,Town\nSmith,Leeds\nSmithson,Hull\nJones,York\n");
+    vantrel3& w = OpenOn("data");
+    TypeText(w.criteria, "smith");
+    PressEnter(w.criteria);
+    Pump(100);
+    ASSERT_EQ(w.grid->GetNumberRows(), 3);
+    w.grid->SetGridCursor(1, 2);
+    w.grid->SelectRow(2);
+
+    const std::vector<std::pair<const char*, void (vantrel3::*)()>> entries = {
+        {"Copy Current Row (with titles)", &vantrel3::CopyCurrentRowWithTitles},
+        {"Copy Selected Rows", &vantrel3::CopySelectedRows},
+        {"Copy All", &vantrel3::CopyAllRows}};
+    std::vector<std::string> copied;
+    for (const auto& [label, command] : entries) {
+        Choose(w, "Edit", label);
+        copied.push_back(ReadClipboard());
+        (w.*command)();
+        EXPECT_EQ(ReadClipboard(), copied.back()) << label;
+    }
+    EXPECT_NE(copied[0], copied[1]);
+    EXPECT_NE(copied[1], copied[2]);
+    EXPECT_NE(copied[0], copied[2]);
+    EXPECT_TRUE(messages.log.empty());
+}
+
+TEST_F(MenuWindowTest, RefreshColumnTitleReferencesFillsTheTitleList) {
+    WriteFile("data/people.csv", "Name,Town\nSmith,Leeds\n");
+    vantrel3& w = OpenOn("data");
+    ASSERT_EQ(w.columndroplist->GetCount(), 0u);
+    Choose(w, "Tools", "Refresh Column Title References");
+    EXPECT_GT(w.columndroplist->GetCount(), 0u);
+}
+
+TEST_F(MenuWindowTest, QuitClosesTheWindowAndKeepsItsState) {
+    vantrel3& w = OpenWindow();
+    Choose(w, "Edit", "Enable Reminders");
+    Choose(w, "File", "Quit");
+    for (int i = 0; i < 50 && !WindowGone(); ++i) Pump(20);
+    EXPECT_TRUE(WindowGone());
+    EXPECT_EQ(OpenWindow().reminders, 0);
 }

@@ -117,8 +117,12 @@ bool ShowBox(wxWindow* parent, MessageKind kind, const std::string& qtf) {
 void WxMessageSink::Information(const std::string& qtf) { ShowBox(parent_, MessageKind::Information, qtf); }
 void WxMessageSink::Warning(const std::string& qtf) { ShowBox(parent_, MessageKind::Warning, qtf); }
 bool WxMessageSink::Question(const std::string& qtf) { return ShowBox(parent_, MessageKind::Question, qtf); }
+std::unique_ptr<wxDialog> MakeAboutBox(wxWindow* parent, const std::string& title, const std::string& qtf) {
+    return MakeMessageBox(parent, MessageKind::Information, qtf, title, &GetImage(kVantrel64));
+}
+
 void WxMessageSink::About(const std::string& title, const std::string& qtf) {
-    MakeMessageBox(parent_, MessageKind::Information, qtf, title, &GetImage(kVantrel64))->ShowModal();
+    MakeAboutBox(parent_, title, qtf)->ShowModal();
 }
 
 }  // namespace vantrel

@@ -33,6 +33,9 @@ enum class MessageKind { Information, Warning, Question };
 std::unique_ptr<wxDialog> MakeMessageBox(wxWindow* parent, MessageKind kind, const std::string& qtf,
                                          const std::string& title = "Vantrel", const wxBitmap* image = nullptr);
 
+// The about box, not yet shown: `title`, the program's 64 px image, the text and one "OK".
+std::unique_ptr<wxDialog> MakeAboutBox(wxWindow* parent, const std::string& title, const std::string& qtf);
+
 // A label showing QTF text (used by the message boxes and the reminder panel), its lines
 // wrapped at wrapColumns characters (0: only at paragraph breaks).
 void SetQtfLabel(wxStaticText* label, const std::string& qtf, int wrapColumns);

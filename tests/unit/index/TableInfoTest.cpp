@@ -107,6 +107,10 @@ TEST_F(TableInfoTest, CountsTheRowsStoredNotTheRowsTheBuildReadAndPassesOverMiss
     EXPECT_EQ(r.total, 3);
     EXPECT_NE(r.text.find("\n Total Records: 3\n"), std::string::npos);
     EXPECT_FALSE(host.db.Failed());
+    // The last table gone too: its failed count leaves no error behind either.
+    ASSERT_TRUE(host.db.Execute("DROP TABLE " + TableOf(search + "/c.csv")));
+    EXPECT_EQ(CountIndexedRecords(host.db), 1);
+    EXPECT_FALSE(host.db.Failed());
 }
 
 TEST_F(TableInfoTest, TableNamesThatAreNoPlainWordsAreCountedToo) {

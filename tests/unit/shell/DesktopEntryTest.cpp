@@ -159,6 +159,24 @@ TEST(WriteDesktopEntriesTest, WritesThreeFilesWithMode0755AndMakesTheApplication
     }
 }
 
+TEST(WriteDesktopEntriesTest, AnEarlierEntryOfAnotherModeGetsMode0755) {
+    TempFolder tmp;
+    const std::string home = tmp.path() + "/home";
+    const std::string exe = tmp.path() + "/exe";
+    std::filesystem::create_directories(home + "/Desktop");
+    std::filesystem::create_directories(home + "/.local/share/applications");
+    std::filesystem::create_directories(exe);
+    for (const std::string& p : DesktopEntryPlaces(home, exe)) {
+        tmp.Write(p.substr(tmp.path().size() + 1), "old text that is longer than the new one\n");
+        ASSERT_EQ(::chmod(p.c_str(), 0600), 0) << p;
+    }
+    for (const auto& w : WriteDesktopEntries("new\n", home, exe)) {
+        EXPECT_TRUE(w.written) << w.path << ": " << w.error;
+        EXPECT_EQ(Slurp(w.path), "new\n");
+        EXPECT_EQ(ModeOf(w.path), 0755) << w.path;
+    }
+}
+
 TEST(WriteDesktopEntriesTest, PlacesThatCannotBeWrittenAreNamed) {
     TempFolder tmp;
     const std::string home = tmp.path() + "/home";
