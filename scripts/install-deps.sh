@@ -7,7 +7,7 @@ PKGS=(
   libwxgtk3.2-dev libsqlite3-dev libpcre2-dev libglib2.0-dev
   libgtest-dev googletest
   xvfb xauth xdotool imagemagick fonts-dejavu-core
-  xdg-utils
+  xdg-utils ripgrep
 )
 missing=()
 for p in "${PKGS[@]}"; do
