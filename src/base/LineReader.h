@@ -45,6 +45,16 @@ public:
     // The next line. False at the end of the file, or when reading failed (Failed() tells).
     bool ReadLine(std::string_view& line);
 
+    // Every whole line the block holds (at least one; the block grows for a longer one), as one
+    // view: each line with its line feed, the last line of the file also without one. Lines are
+    // the same as ReadLine gives after removing a carriage return before each line feed, and a
+    // line longer than the limit fails the reader at the same place. Only for files whose lines
+    // end at line feeds (LinesEndAtLineFeeds after the first ReadLine); it may be mixed with
+    // ReadLine. Searching a block at once saves the cost of handing out every line alone.
+    bool ReadBlock(std::string_view& lines);
+    // False for a file whose lines end at carriage returns; known after the first ReadLine.
+    bool LinesEndAtLineFeeds() const { return !crEnds_; }
+
     // Bytes of the file taken by the lines returned so far, line ends included.
     std::uint64_t Position() const { return position_; }
     // Bytes read from the file so far (runs ahead of Position by up to a block).
@@ -61,6 +71,7 @@ private:
     void SkipByteOrderMark();
     void ChooseLineEnd();
     bool LineTooLong(std::size_t length);
+    bool Prepare();
     void SetError(int err);
 
     int fd_ = -1;

@@ -12,6 +12,7 @@
 #include "search/ColumnLetters.h"
 #include "search/Criteria.h"
 #include "search/Metaphone.h"
+#include "search/PhoneticText.h"
 #include "search/RowFields.h"
 #include "search/Soundex.h"
 
@@ -117,6 +118,7 @@ struct RowMatcher::Impl {
     std::vector<std::string> titles;      // titles of the current file: lower case, trimmed, unquoted
     std::vector<std::string> titleNames;  // the same, sanitised
     bool wholeRowNeedsFields = false;
+    RowCandidates candidates;
 
     // Per row.
     std::string_view row;
@@ -126,6 +128,11 @@ struct RowMatcher::Impl {
     bool fieldsReady = false;
     int rowValidUtf8 = -1;  // unknown
     int rowHasZero = -1;    // unknown
+    // The phonetic codes upper-case what they code, so the row's fields are split as they are
+    // and only a tested field outside ASCII is lower-cased first (upper-casing a lower-cased
+    // character is not always upper-casing the character).
+    bool fieldsFromRow = false;
+    std::string folded;
     std::string work;
     std::string code;
 
@@ -198,10 +205,30 @@ struct RowMatcher::Impl {
 
     RowFields& Fields() {
         if (!fieldsReady) {
-            fields.Reset(kind == Kind::Regex ? row : Lowered(), separator);
+            fieldsFromRow = kind == Kind::Regex || ((kind == Kind::Soundex || kind == Kind::Metaphone) &&
+                                                   CaseKeepsFields());
+            fields.Reset(fieldsFromRow ? row : Lowered(), separator);
             fieldsReady = true;
         }
         return fields;
+    }
+
+    // Whether splitting the row and then lower-casing a field gives the field of the lower-cased
+    // row: lower-casing changes no separator, quote or line feed unless the separator is a
+    // letter, and only dropping a zero byte could join two bytes into another character.
+    bool CaseKeepsFields() {
+        const bool letter = (separator >= 'a' && separator <= 'z') || (separator >= 'A' && separator <= 'Z');
+        if (letter) return false;
+        if (rowHasZero < 0) rowHasZero = std::memchr(row.data(), 0, row.size()) != nullptr ? 1 : 0;
+        return rowHasZero == 0;
+    }
+
+    // A field split from the row as it is, as a phonetic code must see it.
+    std::string_view PhoneticField(std::string_view field) {
+        if (!fieldsFromRow || phonetic::IsAscii(field)) return field;
+        folded.clear();
+        AppendLowerUtf8(field, folded);
+        return folded;
     }
 
     // Whether some field could hold the test's value; a cheap search of the whole lower-cased
@@ -245,10 +272,10 @@ struct RowMatcher::Impl {
         case Kind::Exact:
             return FillsBetweenBars(TrimView(field), t.value);
         case Kind::Soundex:
-            return SoundexCodeContains(field, t.soundex, codeLength);
+            return SoundexCodeContains(PhoneticField(field), t.soundex, codeLength);
         case Kind::Metaphone:
             // Codes are a few characters long: a plain search beats memmem's set-up.
-            MetaphoneCodeInto(field, codeLength, work, code);
+            MetaphoneCodeInto(PhoneticField(field), codeLength, work, code);
             return std::string_view(code).find(t.metaphone) != std::string_view::npos;
         case Kind::Regex:
             // Fields of valid UTF-8 split at an ASCII separator are valid UTF-8 themselves.
@@ -272,6 +299,66 @@ struct RowMatcher::Impl {
         default:
             return true;
         }
+    }
+
+    // A row matches only when it holds the value of some test (under "Match ANY"; of one test
+    // under "Match ALL") in its lower-cased text; that text holds an ASCII value where the row
+    // holds it in either case, or where U+0130 or U+212A lower-case to 'i' or 'k'.
+    void FindCandidates() {
+        candidates = RowCandidates{};
+        candidates.known = true;
+        if ((matchType != 0 && matchType != 1) || tests.empty()) return;  // no row matches
+        const bool any = matchType == 0;
+        bool zeroBytes = false;
+        // The value that a row must hold for the test to succeed; empty when there is none.
+        auto needle = [&](const Test& t, bool& zero) -> std::string_view {
+            std::string_view v;
+            if (kind == Kind::Contains && t.wholeRow) v = t.value;  // the lower-cased row itself
+            else if (t.rowMustHoldValue) v = t.value, zero = true;  // or a row with a zero byte
+            for (char c : v)
+                if (static_cast<unsigned char>(c) >= 0x80 || c == '\n') return {};
+            return v;
+        };
+        std::vector<std::string> texts;
+        std::string_view longest;  // "Match ALL": one test's value suffices; the longest is rarest
+        bool longestZero = false;
+        for (const Test& t : tests) {
+            if (!Runs(t, any)) {
+                if (any) continue;  // never succeeds
+                return;             // no row matches
+            }
+            bool zero = false;
+            const std::string_view v = needle(t, zero);
+            if (any) {
+                if (v.empty()) {
+                    candidates.known = false;
+                    return;
+                }
+                texts.emplace_back(v);
+                zeroBytes = zeroBytes || zero;
+            } else if (v.size() > longest.size()) {
+                longest = v;
+                longestZero = zero;
+            }
+        }
+        if (!any) {
+            if (longest.empty()) {
+                candidates.known = false;
+                return;
+            }
+            texts.emplace_back(longest);
+            zeroBytes = longestZero;
+        }
+        bool i = false;
+        bool k = false;
+        for (const std::string& v : texts) {
+            i = i || v.find('i') != std::string::npos;
+            k = k || v.find('k') != std::string::npos;
+        }
+        candidates.folded = std::move(texts);
+        if (i) candidates.exact.emplace_back("\xC4\xB0");
+        if (k) candidates.exact.emplace_back("\xE2\x84\xAA");
+        if (zeroBytes) candidates.exact.emplace_back(1, '\0');
     }
 
     bool Evaluate(const Test& t, bool any) {
@@ -358,11 +445,17 @@ void RowMatcher::SetCriteria(int lookuptype, const std::vector<std::string>& cri
         m.tests.push_back(std::move(t));
     }
     m.ResolveFile();
+    m.FindCandidates();
 }
 
 const std::vector<PatternError>& RowMatcher::PatternErrors() const { return impl_->errors; }
 
-void RowMatcher::SetMatchType(int matchtype) { impl_->matchType = matchtype; }
+void RowMatcher::SetMatchType(int matchtype) {
+    impl_->matchType = matchtype;
+    impl_->FindCandidates();
+}
+
+const RowCandidates& RowMatcher::Candidates() const { return impl_->candidates; }
 
 void RowMatcher::SetFile(std::string_view titleLine, int separator) {
     Impl& m = *impl_;
@@ -384,14 +477,14 @@ void RowMatcher::SetFile(std::string_view titleLine, int separator) {
     m.ResolveFile();
 }
 
-bool RowMatcher::Matches(std::string_view row) {
+bool RowMatcher::Matches(std::string_view row, bool validUtf8) {
     Impl& m = *impl_;
     if (m.tests.empty() || (m.matchType != 0 && m.matchType != 1)) return false;
     if (TrimView(row).empty()) return false;
     m.row = row;
     m.loweredReady = false;
     m.fieldsReady = false;
-    m.rowValidUtf8 = -1;
+    m.rowValidUtf8 = validUtf8 ? 1 : -1;
     m.rowHasZero = -1;
     const bool any = m.matchType == 0;
     for (const Impl::Test& t : m.tests) {

@@ -2,12 +2,16 @@
 
 #include "base/Path.h"
 #include "base/QtfEscape.h"
+#include "base/Utf8Case.h"
 #include "base/Trim.h"
 #include "csv/ScanFolders.h"
 #include "csv/SplitCsv.h"
+#include "search/BlockSearch.h"
 #include "search/CriteriaText.h"
 #include "search/ResultLine.h"
 #include "search/SearchReport.h"
+
+#include <cstring>
 
 namespace vantrel {
 
@@ -19,6 +23,10 @@ constexpr const char* kCommaReminder =
 // Lines between two processings of events: enough to keep the per-line cost out of sight,
 // few enough that CANCEL and repainting answer within a fraction of a second.
 constexpr int kLinesPerEvents = 1000;
+
+// The search reads blocks small enough to stay in the processor's cache between the read and
+// the passes over them.
+constexpr std::size_t kSearchBlock = std::size_t{1} << 16;
 
 // The progress bars, their labels and the reminders go when a search ends or is cancelled.
 void HideSearchProgress(Host& host) {
@@ -113,7 +121,7 @@ void SearchDriver::RunSearch() {
 
 void SearchDriver::RunFiles() {
     const std::size_t n = scan_.csvfiles.size();
-    LineReader reader;
+    LineReader reader(kSearchBlock);
     reader.SetMaxLineLength(settings_.maxline > 0 ? settings_.maxline : kMaxFirstLine);
     // The list is re-checked on every turn: nothing may shorten it while the search runs, but
     // a shorter list must end the loop, not be read past.
@@ -181,43 +189,94 @@ void SearchDriver::RunFiles() {
 
 FileOutcome SearchDriver::SearchFileLines(LineReader& reader, bool& cancelSeen) {
     cancelSeen = false;
-    const std::int64_t size = reader.FileSize() > 0 ? reader.FileSize() : 0;
-    const std::int64_t titleBytes = static_cast<std::int64_t>(reader.Position());
+    FileLines f;
+    f.size = reader.FileSize() > 0 ? reader.FileSize() : 0;
+    f.titleBytes = static_cast<std::int64_t>(reader.Position());
     matcher_.SetFile(titleline_, separatorchar_);
-    std::int64_t row = 1;
+    finder_.Set(matcher_.Candidates());
     std::string_view line;
-    while (reader.ReadLine(line)) {
-        if (eventcounter_ < kLinesPerEvents - 1) {
-            ++eventcounter_;
-        } else {
-            host_.SetStatus(FoundStatusText(resultcount_));
-            host_.SetProgress(Control::prgress, static_cast<std::int64_t>(reader.Position()) - titleBytes, size);
-            ProcessEvents();
-            eventcounter_ = 0;
-        }
-        ++recordssearched_;
-        if (criteriaStale_) RefreshCriteria();
-
-        // The matcher never accepts a blank line; "*" accepts every other one.
-        const bool hit = star_ ? !IsBlank(line) : matcher_.Matches(line);
-        if (hit) {
-            if (resultcount_++ < settings_.maxresults) {
-                SplitCsvInto(line, separatorchar_, fields_);
-                BuildResultLine(line_, currentfile_, row, fields_);
-                resultlines_.push_back(line_);
-            } else {
-                limithit_ = true;
-            }
-        }
-        if (cancelled_) {
-            host_.Enable(Control::menu, true);
-            cancelSeen = true;
-            break;
-        }
-        ++row;
+    if (!reader.LinesEndAtLineFeeds()) {
+        while (reader.ReadLine(line))
+            if (!TestLine(f, line, static_cast<std::int64_t>(reader.Position()))) break;
+        f.position = static_cast<std::int64_t>(reader.Position());
+    } else {
+        SearchBlocks(reader, f);
     }
-    host_.SetProgress(Control::prgress, static_cast<std::int64_t>(reader.Position()) - titleBytes, size);
+    cancelSeen = f.cancelSeen;
+    host_.SetProgress(Control::prgress, f.position - f.titleBytes, f.size);
     return FileOutcome::done;
+}
+
+// The lines of the file a block at a time. Lines that hold none of the texts every hit must hold
+// are counted without being handed out one by one; every other line, and every line at which
+// events are processed, goes through TestLine as the line loop above would take it.
+void SearchDriver::SearchBlocks(LineReader& reader, FileLines& f) {
+    const bool regex = lookup_ == kRegex;
+    std::string_view block;
+    while (reader.ReadBlock(block)) {
+        const char* p = block.data();
+        const char* const end = p + block.size();
+        const std::int64_t endPosition = static_cast<std::int64_t>(reader.Position());
+        // Lines split from valid UTF-8 at line feeds are valid UTF-8 themselves.
+        f.validUtf8 = regex && IsValidUtf8(block);
+        finder_.NewBlock();
+        while (p < end) {
+            // A line after events may see other criteria, and a cancel ends the file after the
+            // line it is on: such lines are taken one by one.
+            if (!star_ && !criteriaStale_ && !cancelled_ && finder_.Usable() && eventcounter_ < kLinesPerEvents - 1) {
+                const char* q = finder_.Find(p, end);
+                const char* stop = q == end ? end : LineStart(p, q);
+                std::int64_t lines = 0;
+                p = SkipLines(p, stop, kLinesPerEvents - 1 - eventcounter_, lines);
+                eventcounter_ += static_cast<int>(lines);
+                recordssearched_ += lines;
+                f.row += lines;
+                // What is left here is a line that may match, the line of the next events, or
+                // a last line without a line feed.
+                if (p == end) break;
+            }
+            const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            const char* next = lf ? lf + 1 : end;
+            std::size_t length = static_cast<std::size_t>((lf ? lf : end) - p);
+            if (lf && length > 0 && lf[-1] == '\r') --length;
+            if (!TestLine(f, std::string_view(p, length), endPosition - (end - next))) return;
+            p = next;
+        }
+    }
+    f.position = static_cast<std::int64_t>(reader.Position());
+}
+
+bool SearchDriver::TestLine(FileLines& f, std::string_view line, std::int64_t positionAfter) {
+    f.position = positionAfter;
+    if (eventcounter_ < kLinesPerEvents - 1) {
+        ++eventcounter_;
+    } else {
+        host_.SetStatus(FoundStatusText(resultcount_));
+        host_.SetProgress(Control::prgress, positionAfter - f.titleBytes, f.size);
+        ProcessEvents();
+        eventcounter_ = 0;
+    }
+    ++recordssearched_;
+    if (criteriaStale_) RefreshCriteria();
+
+    // The matcher never accepts a blank line; "*" accepts every other one.
+    const bool hit = star_ ? !IsBlank(line) : matcher_.Matches(line, f.validUtf8);
+    if (hit) {
+        if (resultcount_++ < settings_.maxresults) {
+            SplitCsvInto(line, separatorchar_, fields_);
+            BuildResultLine(line_, currentfile_, f.row, fields_);
+            resultlines_.push_back(line_);
+        } else {
+            limithit_ = true;
+        }
+    }
+    if (cancelled_) {
+        host_.Enable(Control::menu, true);
+        f.cancelSeen = true;
+        return false;
+    }
+    ++f.row;
+    return true;
 }
 
 void SearchDriver::ProcessEvents() {
@@ -230,7 +289,10 @@ void SearchDriver::RefreshCriteria() {
     std::string text = host_.CriteriaText();
     const int match = host_.MatchType();
     if (criteriaKnown_ && text == criteriaSeen_) {
-        if (match != matchSeen_) matcher_.SetMatchType(match);
+        if (match != matchSeen_) {
+            matcher_.SetMatchType(match);
+            finder_.Set(matcher_.Candidates());
+        }
         matchSeen_ = match;
         return;
     }
@@ -247,6 +309,7 @@ void SearchDriver::RefreshCriteria() {
     criterialist_ = BuildCriteriaList(crit_, lookup_);
     matcher_.SetCriteria(lookup_, criterialist_, settings_.codelength, settings_.spacereplace);
     matcher_.SetMatchType(match);
+    finder_.Set(matcher_.Candidates());
 }
 
 void SearchDriver::WarnAboutPatterns() {

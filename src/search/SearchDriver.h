@@ -17,6 +17,7 @@
 #include "base/LineReader.h"
 #include "csv/DetectSeparator.h"
 #include "csv/ScanFolders.h"
+#include "search/BlockSearch.h"
 #include "search/IndexSearch.h"
 #include "search/RowMatcher.h"
 #include "search/SearchHost.h"
@@ -72,6 +73,19 @@ private:
     // `cancelSeen`: the loop stopped at a cancel, after the line it had read. A file without data
     // lines reads none, so a cancel given at its start is seen at the next file's first line.
     FileOutcome SearchFileLines(LineReader& reader, bool& cancelSeen);
+    // The state of the file being searched line by line.
+    struct FileLines {
+        std::int64_t size = 0;        // for the progress bar
+        std::int64_t titleBytes = 0;  // where the data lines start
+        std::int64_t position = 0;    // after the last line taken
+        std::int64_t row = 1;
+        bool validUtf8 = false;       // the lines now tested are known to be valid UTF-8
+        bool cancelSeen = false;
+    };
+    void SearchBlocks(LineReader& reader, FileLines& f);
+    // One line: the events every 1000 lines, the criteria when they may have changed, the test,
+    // the hit. False when the search was cancelled (after this line).
+    bool TestLine(FileLines& f, std::string_view line, std::int64_t positionAfter);
     void ProcessEvents();
     // Reads the criteria field and the match type again; rebuilds the criteria list and tells
     // the matcher only when one of them changed.
@@ -110,6 +124,7 @@ private:
     std::string titleline_;
 
     RowMatcher matcher_;
+    CandidateFinder finder_;
     std::vector<std::string> fields_;  // reused for every hit
     std::string line_;                 // reused for every result line
 };
