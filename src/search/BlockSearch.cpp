@@ -175,6 +175,11 @@ __attribute__((target("avx2,popcnt"))) const char* FoldedFinder::FindAvx2(const 
 void CandidateFinder::Set(const RowCandidates& candidates) {
     known_ = candidates.known;
     texts_.clear();
+    for (const auto& search : candidates.searches) {
+        Text x;
+        x.search = search;
+        texts_.push_back(std::move(x));
+    }
     for (const std::string& t : candidates.folded) {
         Text x;
         x.finder.emplace_back(t, true);
@@ -189,7 +194,10 @@ void CandidateFinder::Set(const RowCandidates& candidates) {
 }
 
 void CandidateFinder::NewBlock() {
-    for (Text& t : texts_) t.from = t.at = nullptr;
+    for (Text& t : texts_) {
+        t.from = t.at = nullptr;
+        t.failed = false;
+    }
 }
 
 const char* CandidateFinder::Find(const char* p, const char* end) {
@@ -197,7 +205,15 @@ const char* CandidateFinder::Find(const char* p, const char* end) {
     for (Text& t : texts_) {
         if (t.from == nullptr || p < t.from || p > t.at) {
             t.from = p;
-            t.at = t.finder.front().Find(p, end);
+            if (t.failed) {
+                t.at = p;
+            } else if (t.search) {
+                const char* at = t.search(p, end);
+                t.failed = at == nullptr;
+                t.at = t.failed ? p : at;
+            } else {
+                t.at = t.finder.front().Find(p, end);
+            }
         }
         if (t.at < best) best = t.at;
     }

@@ -9,6 +9,7 @@
 //   finder.NewBlock();
 //   for (const char* p = begin; (p = finder.Find(p, end)) < end; ) { ... test p's line ... }
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,9 @@ struct RowCandidates {
     bool known = false;                // false: any row may match; every line is tested
     std::vector<std::string> folded;   // lower-case ASCII, found in either case
     std::vector<std::string> exact;    // byte for byte
+    // Searches of a block of whole lines from a line start: where the first match starts, the
+    // end when none, nullptr when the search gave up.
+    std::vector<std::function<const char*(const char*, const char*)>> searches;
 };
 
 // The earliest place of any of the texts; a place found once is kept while the search moves
@@ -60,7 +64,9 @@ public:
 
 private:
     struct Text {
-        std::vector<FoldedFinder> finder;  // one
+        std::vector<FoldedFinder> finder;  // one, or none for a search
+        std::function<const char*(const char*, const char*)> search;
+        bool failed = false;  // the search gave up in this block: every line is a candidate
         const char* from = nullptr;  // where the last search started
         const char* at = nullptr;    // what it found (the end when nothing)
     };

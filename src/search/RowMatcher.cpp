@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "base/Trim.h"
 #include "base/Utf8Case.h"
@@ -88,6 +89,83 @@ struct CodeDeleter {
     void operator()(pcre2_code* c) const { pcre2_code_free(c); }
 };
 
+// Whether a pattern finds, in a block of whole lines, a match starting in every line where it
+// finds one in the line alone (and maybe more): it must not look beyond the bytes it matches.
+// Anchors, word boundaries, lookarounds, back references, possessive and atomic groups, verbs
+// and option settings other than (?i) can tell a line end from a block's middle; so can a
+// pattern PCRE2 reads in another way than this simple reading. Anything unusual is refused.
+bool MatchesWithinLines(std::string_view p) {
+    static constexpr std::string_view kSafeEscapes = "dDwWsShHvVtnrfeaxpP";
+    bool quantified = false;  // the byte before was a quantifier: a '+' after it is possessive
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const char c = p[i];
+        const bool wasQuantifier = quantified;
+        quantified = false;
+        switch (c) {
+        case '\\': {
+            if (i + 1 >= p.size()) return false;
+            const char e = p[++i];
+            const bool alnum = (e >= '0' && e <= '9') || (e >= 'a' && e <= 'z') || (e >= 'A' && e <= 'Z');
+            if (alnum && kSafeEscapes.find(e) == std::string_view::npos) return false;
+            break;
+        }
+        case '^': case '$':
+            return false;
+        case '(':
+            if (i + 1 < p.size() && p[i + 1] == '*') return false;
+            if (i + 1 < p.size() && p[i + 1] == '?') {
+                const std::string_view rest = p.substr(i + 2);
+                if (rest.substr(0, 1) == ":") ++i;
+                else if (rest.substr(0, 2) == "i)" || rest.substr(0, 2) == "i:") i += 2;
+                else return false;
+            }
+            break;
+        case '[': {
+            // A class: up to its closing bracket, which may stand first; escapes and [:name:].
+            std::size_t j = i + 1;
+            if (j < p.size() && p[j] == '^') ++j;
+            if (j < p.size() && p[j] == ']') ++j;
+            for (;; ++j) {
+                if (j >= p.size()) return false;
+                if (p[j] == ']') break;
+                if (p[j] == '\\') {
+                    ++j;
+                    if (j >= p.size()) return false;
+                    const char e = p[j];
+                    const bool alnum = (e >= '0' && e <= '9') || (e >= 'a' && e <= 'z') || (e >= 'A' && e <= 'Z');
+                    if (alnum && kSafeEscapes.find(e) == std::string_view::npos) return false;
+                } else if (p[j] == '[' && j + 1 < p.size() && p[j + 1] == ':') {
+                    const std::size_t close = p.find(":]", j + 2);
+                    if (close == std::string_view::npos) return false;
+                    j = close + 1;
+                }
+            }
+            i = j;
+            break;
+        }
+        case '*': case '?':
+            if (c == '?' && wasQuantifier) break;  // lazy: another match, never none
+            quantified = true;
+            break;
+        case '+':
+            if (wasQuantifier) return false;  // possessive
+            quantified = true;
+            break;
+        case '{': {
+            const std::size_t close = p.find('}', i);
+            if (close != std::string_view::npos) {
+                i = close;
+                quantified = true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 struct RowMatcher::Impl {
@@ -102,6 +180,8 @@ struct RowMatcher::Impl {
         SoundexKey soundex;
         std::string metaphone;
         std::unique_ptr<pcre2_code, CodeDeleter> pattern;
+        // The same pattern for searching blocks of lines, where line feeds end lines.
+        std::shared_ptr<pcre2_code> blockPattern;
         bool jit = false;
         // The value holds neither a quote nor a zero byte, so a field can only hold it when the
         // lower-cased row does: splitting removes nothing else from between a field's bytes.
@@ -176,6 +256,40 @@ struct RowMatcher::Impl {
         }
         t.pattern.reset(c);
         t.jit = pcre2_jit_compile(c, PCRE2_JIT_COMPLETE) == 0;
+        if (!t.wholeRow || !MatchesWithinLines(t.value)) return;
+        pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+        pcre2_set_newline(context, PCRE2_NEWLINE_LF);
+        // Invalid UTF-8 in a block matches nothing, and the lines around it are still searched;
+        // a line holding some never matches and is turned down when tested alone.
+        pcre2_code* b = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(t.value.data()), t.value.size(),
+                                      PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error, &offset, context);
+        pcre2_compile_context_free(context);
+        if (!b) return;
+        t.blockPattern.reset(b, pcre2_code_free);
+        pcre2_jit_compile(b, PCRE2_JIT_COMPLETE);
+    }
+
+    // The search of a block for the test's pattern: where the first match starts, the end when
+    // there is none, nullptr when the search gave up (the match limit).
+    std::function<const char*(const char*, const char*)> BlockSearch(const Test& t) {
+        struct State {
+            std::shared_ptr<pcre2_code> code;
+            pcre2_match_data* data;
+            pcre2_match_context* context;
+            ~State() { pcre2_match_data_free(data); pcre2_match_context_free(context); }
+        };
+        auto st = std::make_shared<State>();
+        st->code = t.blockPattern;
+        st->data = pcre2_match_data_create(1, nullptr);
+        st->context = pcre2_match_context_copy(matchContext);
+        return [st](const char* from, const char* end) -> const char* {
+            const auto* s = reinterpret_cast<PCRE2_SPTR>(from);
+            const auto n = static_cast<PCRE2_SIZE>(end - from);
+            const int rc = pcre2_match(st->code.get(), s, n, 0, 0, st->data, st->context);
+            if (rc == PCRE2_ERROR_NOMATCH) return end;
+            if (rc < 0) return nullptr;
+            return from + pcre2_get_ovector_pointer(st->data)[0];
+        };
     }
 
     void ResolveFile() {
@@ -313,6 +427,7 @@ struct RowMatcher::Impl {
         // The value that a row must hold for the test to succeed; empty when there is none.
         auto needle = [&](const Test& t, bool& zero) -> std::string_view {
             std::string_view v;
+            if (kind == Kind::Regex) return {};
             if (kind == Kind::Contains && t.wholeRow) v = t.value;  // the lower-cased row itself
             else if (t.rowMustHoldValue) v = t.value, zero = true;  // or a row with a zero byte
             for (char c : v)
@@ -327,6 +442,18 @@ struct RowMatcher::Impl {
                 if (any) continue;  // never succeeds
                 return;             // no row matches
             }
+            if (kind == Kind::Regex) {
+                if (!t.blockPattern) {
+                    if (any) {
+                        candidates.known = false;
+                        return;
+                    }
+                    continue;
+                }
+                candidates.searches.push_back(BlockSearch(t));
+                if (!any) return;  // one test suffices
+                continue;
+            }
             bool zero = false;
             const std::string_view v = needle(t, zero);
             if (any) {
@@ -340,6 +467,11 @@ struct RowMatcher::Impl {
                 longest = v;
                 longestZero = zero;
             }
+        }
+        if (kind == Kind::Regex) {
+            // "Match ALL" without a test the blocks can be searched for.
+            if (candidates.searches.empty() && !any) candidates.known = false;
+            return;
         }
         if (!any) {
             if (longest.empty()) {

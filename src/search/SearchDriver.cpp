@@ -217,8 +217,9 @@ void SearchDriver::SearchBlocks(LineReader& reader, FileLines& f) {
         const char* p = block.data();
         const char* const end = p + block.size();
         const std::int64_t endPosition = static_cast<std::int64_t>(reader.Position());
-        // Lines split from valid UTF-8 at line feeds are valid UTF-8 themselves.
-        f.validUtf8 = regex && IsValidUtf8(block);
+        // Lines split from valid UTF-8 at line feeds are valid UTF-8 themselves; a pattern that
+        // searches whole blocks sends only its few candidate lines to be checked alone.
+        f.validUtf8 = regex && !finder_.Usable() && IsValidUtf8(block);
         finder_.NewBlock();
         while (p < end) {
             // A line after events may see other criteria, and a cancel ends the file after the

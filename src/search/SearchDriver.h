@@ -37,6 +37,10 @@ public:
     void CancelSearch();
     bool Running() const { return running_; }
 
+    // How many threads search the files of a FullText search: 0 for one per core of the
+    // machine, 1 for the window's thread alone.
+    void SetWorkers(int workers) { workers_ = workers; }
+
     // Attaches the index side; null searches every file line by line.
     void SetIndexSearch(IndexSearch* index) { index_ = index; }
 
@@ -96,6 +100,7 @@ private:
 
     SearchHost& host_;
     IndexSearch* index_ = nullptr;
+    int workers_ = 0;
     bool running_ = false;
 
     SearchSettings settings_;

@@ -229,7 +229,8 @@ const char* const kLetterRefs[] = {"c", "d", "e", "f", "g", "a", "b", "zz", " d"
 const char* const kTitleRefs[] = {"name", "last name", "lastname", "last_name", "city", "nope",
                                   "e-mail", "street 2", "ort", " age"};
 const char* const kPatterns[] = {"^Sm", "(?i)leeds", "th$", "[a-c]+", "(", "S.*h", "\xC3\x96",
-                                 "^$", "\\|", "(?i)^\\s*smith\\s*$", "^\"", "a|b", "[[:upper:]]{2}"};
+                                 "^$", "\\|", "(?i)^\\s*smith\\s*$", "^\"", "a|b", "[[:upper:]]{2}",
+                                 "ee.s", "(?:Sm|Jo)[a-z]+", "[^a-z]{3}", "(?i)t\\b", "h\\s*+\\z"};
 
 struct Generator {
     std::mt19937 random{12345};
@@ -339,10 +340,13 @@ namespace {
 // lower-case into ASCII ("İ" to 'i', the Kelvin sign to 'k') in otherwise plain files.
 std::map<std::string, std::string> MessyFolder(Generator& gen) {
     std::map<std::string, std::string> files;
-    auto body = [&](int separator, int lines, const char* end) {
+    // `valid`: only lines of valid UTF-8, so that whole blocks are (a pattern searches those).
+    auto body = [&](int separator, int lines, const char* end, bool valid = false) {
         std::string text = gen.TitleLine(separator) + end;
         for (int i = 0; i < lines; ++i) {
             std::string line = gen.Line(separator, 1 + gen.Chance(5));
+            while (valid && !g_utf8_validate(line.data(), static_cast<gssize>(line.size()), nullptr))
+                line = gen.Line(separator, 1 + gen.Chance(5));
             if (gen.Chance(15) == 0) line += std::string(1, static_cast<char>(separator)) + "\"a" +
                                              static_cast<char>(separator) + "Smith\"";
             if (gen.Chance(40) == 0) line += "\xE2\x84\xAA" "NIGHT";
@@ -354,6 +358,8 @@ std::map<std::string, std::string> MessyFolder(Generator& gen) {
     };
     files["a/plain.csv"] = body(',', 1500, "\n");
     files["a/crlf.csv"] = body(';', 700, "\r\n");
+    files["a/valid.csv"] = body(',', 1200, "\n", true);
+    files["a/validcrlf.csv"] = body(',', 500, "\r\n", true);
     files["b/cr.csv"] = body(',', 400, "\r");
     files["b/bom.csv"] = "\xEF\xBB\xBF" + body('\t', 300, "\n");
     std::string longLine = body(',', 200, "\n");
@@ -434,6 +440,10 @@ TEST(RowMatcherReference, WholeSearchesOfMessyFoldersFindWhatTheLiteralRulesFind
                 if (variant == 5) second = "*";
                 if (lookup != Lookup::kRegex && variant == 0) first = "smith";  // a plain whole-row value
                 if (lookup != Lookup::kRegex && variant == 1) first = "leeds // knight";
+                // Patterns that see line ends, and so must be tried line by line.
+                if (lookup == Lookup::kRegex && variant == 0) first = "h$";
+                if (lookup == Lookup::kRegex && variant == 1) first = "(?i)^smi // (?<=n)ight";
+                if (lookup == Lookup::kRegex && variant == 2) first = "(?i)sm.th // x\\|b";
                 if (IsBlank(first)) first = "x";
                 vantrel::testing::RecordingSearchHost host;
                 host.folder = dir.path();
