@@ -215,6 +215,21 @@ bool LineReader::ReadBlock(std::string_view& lines) {
     return true;
 }
 
+bool LineReader::SkipTo(std::uint64_t position) {
+    if (fd_ < 0 || errno_ != 0) return false;
+    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) {
+        SetError(errno);
+        return false;
+    }
+    begin_ = scanned_ = end_ = 0;
+    eof_ = false;
+    atStart_ = false;
+    crEnds_ = false;
+    skipLf_ = false;
+    position_ = bytesRead_ = position;
+    return true;
+}
+
 bool ReadFirstLine(const std::string& path, std::string& line, std::string& error, std::size_t maxLength) {
     LineReader reader(std::size_t{1} << 14);
     reader.SetMaxLineLength(maxLength);

@@ -52,6 +52,10 @@ public:
     // end at line feeds (LinesEndAtLineFeeds after the first ReadLine); it may be mixed with
     // ReadLine. Searching a block at once saves the cost of handing out every line alone.
     bool ReadBlock(std::string_view& lines);
+    // Goes on reading at `position`, the start of a line of a file whose lines end at line
+    // feeds: the reader then holds what it held after reading the lines before it (no byte order
+    // mark is looked for, and Position() is `position`). False when the file cannot seek.
+    bool SkipTo(std::uint64_t position);
     // False for a file whose lines end at carriage returns; known after the first ReadLine.
     bool LinesEndAtLineFeeds() const { return !crEnds_; }
 

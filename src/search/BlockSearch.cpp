@@ -86,6 +86,26 @@ const char* SkipLines(const char* p, const char* end, std::int64_t most, std::in
     return after;
 }
 
+void AppendLineEnds(const char* p, const char* end, std::uint64_t base, std::vector<std::uint32_t>& out) {
+    const char* const begin = p;
+    auto add = [&](const char* after) { out.push_back(static_cast<std::uint32_t>(base + static_cast<std::uint64_t>(after - begin))); };
+#ifdef VANTREL_X86
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf)));
+        while (mask != 0) {
+            add(p + __builtin_ctz(mask) + 1);
+            mask &= mask - 1;
+        }
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == '\n') add(p + 1);
+    if (end > begin && end[-1] != '\n') add(end);
+}
+
 const char* LineStart(const char* from, const char* q) {
     const void* lf = q > from ? ::memrchr(from, '\n', static_cast<std::size_t>(q - from)) : nullptr;
     return lf ? static_cast<const char*>(lf) + 1 : from;

@@ -20,6 +20,10 @@ namespace vantrel {
 // last one counted (p when none) and the count in `counted`.
 const char* SkipLines(const char* p, const char* end, std::int64_t most, std::int64_t& counted);
 
+// Appends, for every line feed in [p, end), `base` plus the offset after it; and `base` plus the
+// length when the bytes end without one (the last line of a file).
+void AppendLineEnds(const char* p, const char* end, std::uint64_t base, std::vector<std::uint32_t>& out);
+
 // The start of the line holding q: the byte after the last line feed in [from, q), or from.
 const char* LineStart(const char* from, const char* q);
 

@@ -11,7 +11,9 @@
 #include "search/ResultLine.h"
 #include "search/SearchReport.h"
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace vantrel {
 
@@ -122,7 +124,23 @@ void SearchDriver::RunSearch() {
 void SearchDriver::RunFiles() {
     const std::size_t n = scan_.csvfiles.size();
     LineReader reader(kSearchBlock);
-    reader.SetMaxLineLength(settings_.maxline > 0 ? settings_.maxline : kMaxFirstLine);
+    const std::size_t maxLine = settings_.maxline > 0 ? settings_.maxline : kMaxFirstLine;
+    reader.SetMaxLineLength(maxLine);
+    // Workers search the files ahead when the files are read line by line; they stop, and their
+    // work ahead goes, when the search ends in any way.
+    const int workers = workers_ > 0 ? workers_ : static_cast<int>(std::thread::hardware_concurrency());
+    const bool byLinesAtStart = index_ == nullptr || host_.SearchType() == kFullText || lookup_ == kMetaphone ||
+                                lookup_ == kRegex;
+    struct PoolEnd {
+        std::unique_ptr<SearchPool>& pool;
+        ~PoolEnd() { pool.reset(); }
+    } poolEnd{pool_};
+    if (workers > 1 && byLinesAtStart && n > 0) {
+        pool_ = std::make_unique<SearchPool>(workers, maxLine, scan_.csvfiles);
+        pool_->customSeparator = settings_.customseparator;
+        pool_->pieceBytes = pieceBytes_ > 0 ? pieceBytes_ : 1;
+        pool_->Restart(0, 0, Snapshot());
+    }
     // The list is re-checked on every turn: nothing may shorten it while the search runs, but
     // a shorter list must end the loop, not be read past.
     for (std::size_t i = 0; i < n && i < scan_.csvfiles.size(); ++i) {
@@ -157,7 +175,7 @@ void SearchDriver::RunFiles() {
         bool cancelSeen = false;
         FileOutcome outcome;
         if (byLines) {
-            outcome = SearchFileLines(reader, cancelSeen);
+            outcome = SearchFileLines(reader, i, cancelSeen);
         } else {
             outcome = index_->SearchFile(*this);
         }
@@ -187,11 +205,12 @@ void SearchDriver::RunFiles() {
     EndSearch();
 }
 
-FileOutcome SearchDriver::SearchFileLines(LineReader& reader, bool& cancelSeen) {
+FileOutcome SearchDriver::SearchFileLines(LineReader& reader, std::size_t file, bool& cancelSeen) {
     cancelSeen = false;
     FileLines f;
     f.size = reader.FileSize() > 0 ? reader.FileSize() : 0;
     f.titleBytes = static_cast<std::int64_t>(reader.Position());
+    f.position = f.titleBytes;
     matcher_.SetFile(titleline_, separatorchar_);
     finder_.Set(matcher_.Candidates());
     std::string_view line;
@@ -199,6 +218,8 @@ FileOutcome SearchDriver::SearchFileLines(LineReader& reader, bool& cancelSeen) 
         while (reader.ReadLine(line))
             if (!TestLine(f, line, static_cast<std::int64_t>(reader.Position()))) break;
         f.position = static_cast<std::int64_t>(reader.Position());
+    } else if (pool_) {
+        ReplayPieces(reader, f, file);
     } else {
         SearchBlocks(reader, f);
     }
@@ -248,6 +269,11 @@ void SearchDriver::SearchBlocks(LineReader& reader, FileLines& f) {
 }
 
 bool SearchDriver::TestLine(FileLines& f, std::string_view line, std::int64_t positionAfter) {
+    CountLine(f, positionAfter);
+    return Judge(f, line);
+}
+
+void SearchDriver::CountLine(FileLines& f, std::int64_t positionAfter) {
     f.position = positionAfter;
     if (eventcounter_ < kLinesPerEvents - 1) {
         ++eventcounter_;
@@ -259,18 +285,26 @@ bool SearchDriver::TestLine(FileLines& f, std::string_view line, std::int64_t po
     }
     ++recordssearched_;
     if (criteriaStale_) RefreshCriteria();
+}
 
+bool SearchDriver::Judge(FileLines& f, std::string_view line) {
     // The matcher never accepts a blank line; "*" accepts every other one.
     const bool hit = star_ ? !IsBlank(line) : matcher_.Matches(line, f.validUtf8);
-    if (hit) {
-        if (resultcount_++ < settings_.maxresults) {
-            SplitCsvInto(line, separatorchar_, fields_);
-            BuildResultLine(line_, currentfile_, f.row, fields_);
-            resultlines_.push_back(line_);
-        } else {
-            limithit_ = true;
-        }
+    if (hit) TakeHit(f.row, line);
+    return NextLine(f);
+}
+
+void SearchDriver::TakeHit(std::int64_t row, std::string_view line) {
+    if (resultcount_++ < settings_.maxresults) {
+        SplitCsvInto(line, separatorchar_, fields_);
+        BuildResultLine(line_, currentfile_, row, fields_);
+        resultlines_.push_back(line_);
+    } else {
+        limithit_ = true;
     }
+}
+
+bool SearchDriver::NextLine(FileLines& f) {
     if (cancelled_) {
         host_.Enable(Control::menu, true);
         f.cancelSeen = true;
@@ -278,6 +312,77 @@ bool SearchDriver::TestLine(FileLines& f, std::string_view line, std::int64_t po
     }
     ++f.row;
     return true;
+}
+
+void SearchDriver::ReplayPieces(LineReader& reader, FileLines& f, std::size_t file) {
+    for (;;) {
+        const SearchPiece* piece = pool_->Next(file);
+        if (piece == nullptr) return;
+        if (piece->criteria->version != criteriaVersion_) {
+            // Searched under criteria changed since: again, from here.
+            pool_->Restart(file, f.position == f.titleBytes ? 0 : static_cast<std::uint64_t>(f.position), Snapshot());
+            continue;
+        }
+        if (!piece->ok || piece->path != currentfile_ || static_cast<std::int64_t>(piece->start) != f.position) {
+            // Something a worker could not handle (a line too long, a read failing, a file
+            // changed): the rest of the file is read here, with the warnings that go with it.
+            if (reader.SkipTo(static_cast<std::uint64_t>(f.position))) SearchBlocks(reader, f);
+            return;
+        }
+        const std::vector<std::uint32_t>& ends = piece->ends;
+        const std::vector<std::uint32_t>& hits = piece->hits;
+        const auto start = static_cast<std::int64_t>(piece->start);
+        auto hitText = [&](std::size_t h) {
+            const std::uint32_t from = h == 0 ? 0 : piece->hitStops[h - 1];
+            return std::string_view(piece->text).substr(from, piece->hitStops[h] - from);
+        };
+        std::size_t h = 0;
+        std::size_t j = 0;
+        while (j < ends.size()) {
+            if (eventcounter_ < kLinesPerEvents - 1 && !criteriaStale_ && !cancelled_) {
+                // Up to the line of the next events nothing can change: the piece's hits stand.
+                const std::size_t m =
+                    std::min(ends.size() - j, static_cast<std::size_t>(kLinesPerEvents - 1 - eventcounter_));
+                for (; h < hits.size() && hits[h] < j + m; ++h) TakeHit(f.row + static_cast<std::int64_t>(hits[h] - j), hitText(h));
+                eventcounter_ += static_cast<int>(m);
+                recordssearched_ += static_cast<std::int64_t>(m);
+                f.row += static_cast<std::int64_t>(m);
+                j += m;
+                continue;
+            }
+            const std::int64_t lineStart = start + (j == 0 ? 0 : ends[j - 1]);
+            CountLine(f, start + ends[j]);
+            if (piece->criteria->version != criteriaVersion_) {
+                // The criteria changed at these events: this line and the rest of the file are
+                // searched here, and the work ahead again from the next file.
+                std::string_view line;
+                if (!reader.SkipTo(static_cast<std::uint64_t>(lineStart)) || !reader.ReadLine(line)) return;
+                if (!Judge(f, line)) return;
+                pool_->Restart(file + 1, 0, Snapshot());
+                SearchBlocks(reader, f);
+                return;
+            }
+            if (h < hits.size() && hits[h] == j) TakeHit(f.row, hitText(h++));
+            if (!NextLine(f)) return;
+            ++j;
+        }
+        f.position = static_cast<std::int64_t>(piece->end);
+    }
+}
+
+std::shared_ptr<const CriteriaSnapshot> SearchDriver::Snapshot() {
+    if (!snapshot_ || snapshot_->version != criteriaVersion_) {
+        auto c = std::make_shared<CriteriaSnapshot>();
+        c->version = criteriaVersion_;
+        c->lookup = lookup_;
+        c->match = matchSeen_;
+        c->codelength = settings_.codelength;
+        c->spacereplace = settings_.spacereplace;
+        c->star = star_;
+        c->criterialist = criterialist_;
+        snapshot_ = std::move(c);
+    }
+    return snapshot_;
 }
 
 void SearchDriver::ProcessEvents() {
@@ -293,6 +398,7 @@ void SearchDriver::RefreshCriteria() {
         if (match != matchSeen_) {
             matcher_.SetMatchType(match);
             finder_.Set(matcher_.Candidates());
+            ++criteriaVersion_;
         }
         matchSeen_ = match;
         return;
@@ -311,6 +417,7 @@ void SearchDriver::RefreshCriteria() {
     matcher_.SetCriteria(lookup_, criterialist_, settings_.codelength, settings_.spacereplace);
     matcher_.SetMatchType(match);
     finder_.Set(matcher_.Candidates());
+    ++criteriaVersion_;
 }
 
 void SearchDriver::WarnAboutPatterns() {

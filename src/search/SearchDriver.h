@@ -10,6 +10,7 @@
 // Events are processed at the start of every file and before every 1000th line (counted over
 // the whole search); only then can the criteria, the lists or the cancel flag change.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "search/BlockSearch.h"
 #include "search/IndexSearch.h"
 #include "search/RowMatcher.h"
+#include "search/SearchPool.h"
 #include "search/SearchHost.h"
 
 namespace vantrel {
@@ -39,7 +41,11 @@ public:
 
     // How many threads search the files of a FullText search: 0 for one per core of the
     // machine, 1 for the window's thread alone.
-    void SetWorkers(int workers) { workers_ = workers; }
+    // `pieceBytes`: how large the pieces are that files are cut into for the workers.
+    void SetWorkers(int workers, std::uint64_t pieceBytes = std::uint64_t{1} << 20) {
+        workers_ = workers;
+        pieceBytes_ = pieceBytes;
+    }
 
     // Attaches the index side; null searches every file line by line.
     void SetIndexSearch(IndexSearch* index) { index_ = index; }
@@ -76,7 +82,7 @@ private:
     void RunFiles();
     // `cancelSeen`: the loop stopped at a cancel, after the line it had read. A file without data
     // lines reads none, so a cancel given at its start is seen at the next file's first line.
-    FileOutcome SearchFileLines(LineReader& reader, bool& cancelSeen);
+    FileOutcome SearchFileLines(LineReader& reader, std::size_t file, bool& cancelSeen);
     // The state of the file being searched line by line.
     struct FileLines {
         std::int64_t size = 0;        // for the progress bar
@@ -90,6 +96,15 @@ private:
     // One line: the events every 1000 lines, the criteria when they may have changed, the test,
     // the hit. False when the search was cancelled (after this line).
     bool TestLine(FileLines& f, std::string_view line, std::int64_t positionAfter);
+    // The parts of TestLine: before the test (events, count, criteria), the test and after it.
+    void CountLine(FileLines& f, std::int64_t positionAfter);
+    bool Judge(FileLines& f, std::string_view line);
+    void TakeHit(std::int64_t row, std::string_view line);
+    bool NextLine(FileLines& f);
+    // The file's lines as the workers searched them, replayed; the rest of the file is read
+    // here when a piece cannot be used.
+    void ReplayPieces(LineReader& reader, FileLines& f, std::size_t file);
+    std::shared_ptr<const CriteriaSnapshot> Snapshot();
     void ProcessEvents();
     // Reads the criteria field and the match type again; rebuilds the criteria list and tells
     // the matcher only when one of them changed.
@@ -101,6 +116,7 @@ private:
     SearchHost& host_;
     IndexSearch* index_ = nullptr;
     int workers_ = 0;
+    std::uint64_t pieceBytes_ = std::uint64_t{1} << 20;
     bool running_ = false;
 
     SearchSettings settings_;
@@ -130,6 +146,9 @@ private:
 
     RowMatcher matcher_;
     CandidateFinder finder_;
+    std::uint64_t criteriaVersion_ = 0;  // counts the changes of the matcher's criteria
+    std::shared_ptr<const CriteriaSnapshot> snapshot_;
+    std::unique_ptr<SearchPool> pool_;  // while a search runs with workers
     std::vector<std::string> fields_;  // reused for every hit
     std::string line_;                 // reused for every result line
 };

@@ -433,7 +433,8 @@ TEST(RowMatcherReference, WholeSearchesOfMessyFoldersFindWhatTheLiteralRulesFind
     int searches = 0;
     for (int lookup = Lookup::kContains; lookup <= Lookup::kRegex; ++lookup) {
         for (int match = 0; match <= 1; ++match) {
-            for (int variant = 0; variant < 6; ++variant) {
+            for (int variant = 0; variant < 6; ++variant)
+            for (int workers : {1, 3}) {
                 std::string first, second;
                 for (int k = 0; k < 1 + gen.Chance(3); ++k) first += (k ? " // " : "") + gen.Criterion(lookup);
                 for (int k = 0; k < 1 + gen.Chance(2); ++k) second += (k ? "//" : "") + gen.Criterion(lookup);
@@ -453,6 +454,8 @@ TEST(RowMatcherReference, WholeSearchesOfMessyFoldersFindWhatTheLiteralRulesFind
                 host.reminders = false;
                 host.settings.maxresults = variant == 3 ? 40 : 320000;
                 SearchDriver search(host);
+                // Several workers, and pieces small enough that the larger files are cut.
+                search.SetWorkers(workers, 4096 + static_cast<std::uint64_t>(gen.Chance(20000)));
                 // Changes at a file's start and at a 1000th line; a cancel in variant 4.
                 std::vector<std::pair<std::int64_t, std::string>> changes{{0, first}};
                 std::int64_t cancelAfter = -1;
@@ -473,7 +476,8 @@ TEST(RowMatcherReference, WholeSearchesOfMessyFoldersFindWhatTheLiteralRulesFind
                                                   cancelAfter, host.settings.maxresults);
                 const std::vector<std::string> grid = host.GridLines();
                 SCOPED_TRACE("lookup " + std::to_string(lookup) + " match " + std::to_string(match) +
-                             " variant " + std::to_string(variant) + " criteria [" + first + "] then [" +
+                             " variant " + std::to_string(variant) + " workers " + std::to_string(workers) +
+                             " criteria [" + first + "] then [" +
                              second + "]");
                 EXPECT_EQ(search.recordssearched(), e.records);
                 EXPECT_EQ(search.resultcount(), e.results);
@@ -484,5 +488,5 @@ TEST(RowMatcherReference, WholeSearchesOfMessyFoldersFindWhatTheLiteralRulesFind
             }
         }
     }
-    EXPECT_EQ(searches, 72);
+    EXPECT_EQ(searches, 144);
 }
