@@ -235,7 +235,7 @@ IndexBuildOutcome Builder::Abort() {
 bool Builder::StartDatabase() {
     outPath_ = BuildingDatabaseFile(dbfile_, static_cast<long>(::getpid()));
     RemoveUnfinishedBuilds(dbfile_);
-    if (!out_.Open(outPath_)) {
+    if (!out_.OpenForOneThread(outPath_)) {
         failure_ = out_.LastError() + " (" + outPath_ + ")";
         return false;
     }

@@ -12,6 +12,10 @@ bool SqliteSession::Open(const std::string& path) {
     return OpenWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
+bool SqliteSession::OpenForOneThread(const std::string& path) {
+    return OpenWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+}
+
 bool SqliteSession::OpenReadOnly(const std::string& path) { return OpenWith(path, SQLITE_OPEN_READONLY); }
 
 bool SqliteSession::OpenWith(const std::string& path, int flags) {

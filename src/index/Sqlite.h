@@ -32,6 +32,9 @@ public:
 
     // Opens (creating when missing) the database at `path`; closes what was open before.
     bool Open(const std::string& path);
+    // The same for a connection that only one thread ever uses: SQLite then takes no mutex
+    // on every call (the index build's own connection, which makes millions of calls).
+    bool OpenForOneThread(const std::string& path);
     // Opens an existing database for reading only; writes then fail with SQLITE_READONLY.
     bool OpenReadOnly(const std::string& path);
     void Close();
