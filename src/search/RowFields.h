@@ -1,18 +1,19 @@
 #pragma once
 // The fields of one row, split only as far as someone asks, as views that stay valid until the
-// next Reset. The fields are exactly those SplitCsv gives (unwrapped quotes, halved doubled
-// quotes, zero bytes dropped); most fields are plain slices of the row, and only those with a
-// quote or a zero byte are rebuilt, in a buffer kept from row to row.
+// next Reset. The fields are those SplitCsv gives, split by the same CsvFields (unwrapped
+// quotes, halved doubled quotes, zero bytes dropped); most fields are plain slices of the row,
+// and only those with a quote or a zero byte are rebuilt, in a buffer kept from row to row.
 //
 //   RowFields fields;
 //   fields.Reset(row, ',');
 //   if (fields.Has(3)) Use(fields[3]);   // splits fields 0..3 and no further
 //   for (std::size_t k = 0; k < fields.SplitAll(); ++k) Use(fields[k]);
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "csv/SplitCsv.h"
 
 namespace vantrel {
 
@@ -34,13 +35,13 @@ public:
     }
 
 private:
-    void SplitNext();
+    void SplitNext() {
+        fields_.push_back(split_.Next(rebuilt_));
+        done_ = split_.Done();
+    }
 
-    std::string_view row_;
-    std::size_t pos_ = 0;
+    CsvFields split_;
     bool done_ = true;
-    int separator_ = -1;
-    std::array<bool, 256> special_{};
     std::vector<std::string_view> fields_;
     std::string rebuilt_;
 };
