@@ -48,7 +48,7 @@ bool LineReader::Open(const std::string& path) {
 void LineReader::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    begin_ = scanned_ = end_ = 0;
+    begin_ = scanned_ = end_ = handedOut_ = 0;
     eof_ = false;
     atStart_ = false;
     crEnds_ = false;
@@ -59,8 +59,15 @@ void LineReader::Close() {
 
 // Makes room after the unread bytes and reads one more block. False at the end of the file or
 // on an error.
+void LineReader::HandOutConsumed() {
+    if (consumed_ && begin_ > handedOut_) consumed_(std::string_view(buffer_ + handedOut_, begin_ - handedOut_));
+    handedOut_ = begin_;
+}
+
 bool LineReader::Refill() {
     if (begin_ > 0) {
+        HandOutConsumed();
+        handedOut_ = 0;
         std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
@@ -78,6 +85,7 @@ bool LineReader::Refill() {
         if (n > 0) {
             end_ += static_cast<std::size_t>(n);
             bytesRead_ += static_cast<std::uint64_t>(n);
+            if (block_) block_(bytesRead_);
             return true;
         }
         if (n == 0) {
@@ -160,16 +168,19 @@ bool LineReader::ReadLine(std::string_view& line) {
             begin_ = stop + 1;
             scanned_ = 0;
             skipLf_ = crEnds_;
+            HandOutConsumed();
             return true;
         }
         scanned_ = end_ - begin_;
         if (eof_ || !Refill()) {
+            if (errno_ == 0 && begin_ == end_) HandOutConsumed();  // a line end or mark left at the end
             if (errno_ != 0 || begin_ == end_ || LineTooLong(end_ - begin_)) return false;
             // The last line has no line feed; a carriage return there is not a line end.
             line = std::string_view(buffer_ + begin_, end_ - begin_);
             position_ += end_ - begin_;
             begin_ = end_;
             scanned_ = 0;
+            HandOutConsumed();
             return true;
         }
     }
@@ -228,6 +239,24 @@ bool LineReader::SkipTo(std::uint64_t position) {
     skipLf_ = false;
     position_ = bytesRead_ = position;
     return true;
+}
+
+bool LineReader::SkipPastLineFeed() {
+    if (fd_ < 0 || errno_ != 0) return false;
+    for (;;) {
+        const void* lf = std::memchr(buffer_ + begin_, '\n', end_ - begin_);
+        if (lf) {
+            const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_) + 1;
+            position_ += stop - begin_;
+            begin_ = stop;
+            scanned_ = 0;
+            return true;
+        }
+        position_ += end_ - begin_;
+        begin_ = end_;
+        scanned_ = 0;
+        if (eof_ || !Refill()) return false;
+    }
 }
 
 bool ReadFirstLine(const std::string& path, std::string& line, std::string& error, std::size_t maxLength) {

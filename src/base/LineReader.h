@@ -17,6 +17,7 @@
 // and stays valid until the next ReadLine/Open/Close; nothing is allocated per line.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,14 @@ public:
     // the block without bound (a file of zero bytes without a line feed, say). No limit unless set.
     void SetMaxLineLength(std::size_t bytes) { maxLine_ = bytes; }
 
+    // Called with the file's bytes as the lines returned take them, in order, line ends and byte
+    // order mark included; over a file read to its end that is every byte of it. A digest made
+    // here describes exactly the lines read, however the file changes meanwhile.
+    void SetConsumedHook(std::function<void(std::string_view)> hook) { consumed_ = std::move(hook); }
+    // Called after every block read from the file, with the bytes read so far: a line of
+    // gigabytes takes many blocks, and the caller may have a window to keep answering.
+    void SetBlockHook(std::function<void(std::uint64_t)> hook) { block_ = std::move(hook); }
+
     // The next line. False at the end of the file, or when reading failed (Failed() tells).
     bool ReadLine(std::string_view& line);
 
@@ -56,6 +65,9 @@ public:
     // feeds: the reader then holds what it held after reading the lines before it (no byte order
     // mark is looked for, and Position() is `position`). False when the file cannot seek.
     bool SkipTo(std::uint64_t position);
+    // Passes over the bytes up to and including the next line feed without keeping them, however
+    // far away it is. False at the end of the file (Failed() tells a failure).
+    bool SkipPastLineFeed();
     // False for a file whose lines end at carriage returns; known after the first ReadLine.
     bool LinesEndAtLineFeeds() const { return !crEnds_; }
 
@@ -77,6 +89,7 @@ private:
     bool LineTooLong(std::size_t length);
     bool Prepare();
     void SetError(int err);
+    void HandOutConsumed();
 
     int fd_ = -1;
     char* buffer_ = nullptr;
@@ -92,6 +105,9 @@ private:
     std::uint64_t bytesRead_ = 0;
     std::int64_t fileSize_ = -1;
     std::size_t maxLine_ = SIZE_MAX;
+    std::size_t handedOut_ = 0;  // bytes before it were given to the consumed hook
+    std::function<void(std::string_view)> consumed_;
+    std::function<void(std::uint64_t)> block_;
     int errno_ = 0;
     std::string error_;
 };

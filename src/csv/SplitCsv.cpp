@@ -12,7 +12,7 @@ namespace {
 // Bytes that end a run of plain field bytes. The table depends on the separator only, and most
 // callers split a whole file with one separator, so the last one built is kept per thread.
 struct SpecialBytes {
-    bool built = false;  // no separator code can stand for "not built yet"
+    bool built = false;  // no code can stand for "not built": any int is a separator code
     int separator = 0;
     bool valid = false;
     std::uint8_t special[256] = {};
@@ -21,7 +21,6 @@ struct SpecialBytes {
 const SpecialBytes& SpecialFor(int separator) {
     thread_local SpecialBytes table;
     if (!table.built || table.separator != separator) {
-        table.built = true;
         std::memset(table.special, 0, sizeof table.special);
         table.special[static_cast<unsigned char>('"')] = 1;
         table.special[static_cast<unsigned char>('\n')] = 1;
@@ -31,6 +30,7 @@ const SpecialBytes& SpecialFor(int separator) {
         table.valid = separator >= 0 && separator <= 127;
         if (table.valid) table.special[separator] = 1;
         table.separator = separator;
+        table.built = true;
     }
     return table;
 }

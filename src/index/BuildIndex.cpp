@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <glib.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +42,16 @@ namespace {
 constexpr int kMaxAdjustSteps = 10;
 // id, fid and frow come before the title columns.
 constexpr int kKeyColumns = 3;
+// Rows shorter than this are split at once; a longer one is counted first, so a row of millions
+// of separators costs no field strings unless the file's table can take its fields.
+constexpr std::size_t kSplitAtOnce = 4096;
+// Bytes read between two processings of events inside one line: a line of gigabytes (a sparse
+// file, zero bytes without a line feed) must not freeze the window while it is read.
+constexpr std::uint64_t kBytesPerEvents = std::uint64_t{32} << 20;
+
+struct ChecksumDeleter {
+    void operator()(GChecksum* sum) const { g_checksum_free(sum); }
+};
 
 // Writes the file's data to the disk before it takes the old index's place, so a power cut
 // after the rename cannot leave an empty index behind.
@@ -105,6 +117,9 @@ private:
     bool NoteColumn(const std::string& column);
     // Adds a column to the file's table once its rows are going in; false as NoteColumn.
     bool AddColumn(const std::string& column);
+    // The column of a field past the titles, at 1-based `position`: "C" + position, made unique
+    // when a title already has that name, so the field gets a column of its own.
+    std::string ExtraColumn(std::size_t position) const;
     void DropFile(int64_t fid, int64_t stored);
     bool PrepareInsert();
     void CountEvent();
@@ -283,6 +298,13 @@ bool Builder::AddColumn(const std::string& column) {
     return true;
 }
 
+std::string Builder::ExtraColumn(std::size_t position) const {
+    const std::string base = "C" + std::to_string(position);
+    std::string column = ColumnName(base);
+    for (int n = 2; columnSlot_.count(column); ++n) column = ColumnName(base + "_" + std::to_string(n));
+    return column;
+}
+
 bool Builder::PrepareInsert() {
     std::string sql = "INSERT INTO " + table_ + " (fid,frow";
     for (const std::string& c : columns_) sql += "," + QuoteIdentifier(c);
@@ -320,8 +342,6 @@ void Builder::IndexFile(std::size_t k) {
     const std::size_t n = csvfiles.size();
     table_ = TableName(k + 1);
     std::string fsha = PathDigest(path);
-    std::string frecs, readError;
-    bool digested = FileDigest(path, frecs, readError);
 
     host_.SetProgress(Control::prgress2, static_cast<int64_t>(k + 1), static_cast<int64_t>(n));
     host_.SetLabel(Control::prgress_label2, "Files remaining: " + std::to_string(n - k));
@@ -331,9 +351,22 @@ void Builder::IndexFile(std::size_t k) {
     const std::string create =
         "CREATE TABLE IF NOT EXISTS " + table_ + " (id INTEGER primary key autoincrement, fid INTEGER,frow TEXT";
 
+    // The digest is made of the bytes as the rows take them, in the one read that indexes them:
+    // it describes exactly the rows stored, and a file is read once, not twice.
+    std::unique_ptr<GChecksum, ChecksumDeleter> digest(g_checksum_new(G_CHECKSUM_SHA1));
     LineReader reader;
     reader.SetMaxLineLength(maxLine_);
-    if (!digested || !reader.Open(path)) {
+    reader.SetConsumedHook([&digest](std::string_view bytes) {
+        g_checksum_update(digest.get(), reinterpret_cast<const guchar*>(bytes.data()), static_cast<gssize>(bytes.size()));
+    });
+    std::uint64_t eventBytes = 0;
+    reader.SetBlockHook([this, &eventBytes](std::uint64_t bytesRead) {
+        if (bytesRead - eventBytes < kBytesPerEvents) return;
+        eventBytes = bytesRead;
+        FlushProgress();
+        host_.ProcessEvents();
+    });
+    if (!reader.Open(path)) {
         // The table exists even for a file that cannot be read, so table numbers follow the scan.
         Exec(create + ");");
         if (Failing()) return;
@@ -353,8 +386,17 @@ void Builder::IndexFile(std::size_t k) {
     fields_.separatorcounts = CountSeparators(title, settings_.customseparator);
     fields_.separatorchar = ChooseSeparator(fields_.separatorcounts, settings_.customseparator);
     const int separator = fields_.separatorchar;
+    const std::size_t titleFields = CountCsvFields(title, separator);
+    if (titleFields < 2) report(kReportColumnCount);
+    if (titleFields > static_cast<std::size_t>(columnLimit_)) {
+        // Refused before its titles are split or named: what the count says already would
+        // otherwise cost gigabytes for a title line of millions of separators.
+        Exec(create + ");");
+        report(kReportTooManyColumns);
+        errortext_ += entries;
+        return;
+    }
     std::vector<std::string> titles = SplitCsv(title, separator);
-    if (titles.size() < 2) report(kReportColumnCount);
 
     // Schema: one column per distinct name, in title order, all in the table's CREATE statement.
     // Adding them one ALTER at a time makes SQLite read the whole schema again for each, which
@@ -390,7 +432,7 @@ void Builder::IndexFile(std::size_t k) {
     listed.Bind(1, table_);
     listed.Bind(2, path);
     listed.Bind(3, fsha);
-    listed.Bind(4, frecs);
+    listed.Bind(4, std::string());  // the digest, once the rows are read
     listed.Bind(5, TitlesText(names));
     listed.Run();
     listed.Finalize();
@@ -410,21 +452,25 @@ void Builder::IndexFile(std::size_t k) {
         CountEvent();
         ++fields_.rowsprocessed;
         rowsShown_ = false;
-        SplitCsvInto(line, separator, row);
+        const bool splitFirst = line.size() < kSplitAtOnce;
+        if (splitFirst) SplitCsvInto(line, separator, row);
+        std::size_t fields = splitFirst ? row.size() : CountCsvFields(line, separator);
         fileBytes_ += line.size();
 
-        while (row.size() != titleCount_ && steps < kMaxAdjustSteps && !tooWide) {
+        while (fields != titleCount_ && steps < kMaxAdjustSteps && !tooWide) {
             ++steps;
-            if (row.size() < titleCount_) {
-                row.emplace_back();
+            if (fields < titleCount_) {
+                ++fields;  // an empty field appended
             } else {
                 // A field past the titles gets a title of its own, "C" + its position, and a
                 // column, so its data is kept; later rows are measured against the longer list.
-                tooWide = !AddColumn(ColumnName("C" + std::to_string(titleCount_ + 1)));
+                tooWide = !AddColumn(ExtraColumn(titleCount_ + 1));
                 ++titleCount_;
             }
         }
-        if (tooWide || row.size() != titleCount_) continue;
+        if (tooWide || fields != titleCount_) continue;
+        if (!splitFirst) SplitCsvInto(line, separator, row);
+        row.resize(titleCount_);
 
         ++rowNumber;
         if (insertStale_ && !PrepareInsert()) continue;
@@ -451,7 +497,18 @@ void Builder::IndexFile(std::size_t k) {
         errortext_ += entries;
         return;
     }
+    SqliteStatement digested = out_.Prepare("UPDATE filelist SET frecs = ? WHERE id = ?;");
+    digested.Bind(1, std::string(g_checksum_get_string(digest.get())));
+    digested.Bind(2, fid);
+    digested.Run();
+    digested.Finalize();
+    if (!CheckStorage()) return;
     Exec("COMMIT");
+    // A file that shrank or grew while it was read: its rows and digest are those of the bytes
+    // read, which the file on disk no longer holds.
+    if (!reader.Failed() && !Failing() && reader.FileSize() >= 0 &&
+        reader.Position() != static_cast<uint64_t>(reader.FileSize()))
+        host_.Messages().Warning("[* " + QtfEscape(path) + " ] &changed while it was indexed; the index holds the rows read.");
     if (reader.Failed() && !Failing()) host_.Messages().Warning("Unable to read [ " + QtfEscape(path) + " ] &" + QtfEscape(reader.Error()));
     reader.Close();
     if (steps >= 2) report(kReportRowCount);

@@ -11,8 +11,8 @@
 #include "base/Trim.h"
 #include "csv/DetectSeparator.h"
 #include "csv/SanitizeTitle.h"
-#include "csv/SplitCsv.h"
 #include "search/ColumnLetters.h"
+#include "search/RowFields.h"
 
 namespace vantrel {
 
@@ -42,7 +42,7 @@ CollectedTitles CollectColumnTitles(std::string_view folder, const ColumnTitleOp
 
     std::string line;
     std::string error;
-    std::vector<std::string> titles;
+    RowFields titles;
     for (const std::string& path : scan.csvfiles) {
         out.currentfile = path;
         if (!ReadFirstLine(path, line, error)) {
@@ -54,9 +54,10 @@ CollectedTitles CollectColumnTitles(std::string_view folder, const ColumnTitleOp
         const SeparatorCounts counts = CountSeparators(line, options.customseparator);
         out.countedTitleLine = true;
         out.customSeparatorCount = counts.custom;
-        SplitCsvInto(line, ChooseSeparator(counts, options.customseparator), titles);
-        for (std::size_t p = 0; p < titles.size(); ++p) {
-            const std::string name(TrimView(SanitizeTitle(titles[p], options.spacereplace)));
+        titles.Reset(line, ChooseSeparator(counts, options.customseparator));
+        std::size_t p = 0;
+        for (std::string_view title; p < kMaxListedTitles && titles.Next(title); ++p) {
+            const std::string name(TrimView(SanitizeTitle(title, options.spacereplace)));
             if (name.empty()) continue;
             out.titles.push_back({name + " [" + TitleLetter(columnletters, p) + "]", static_cast<int>(p)});
         }

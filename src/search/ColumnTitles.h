@@ -14,6 +14,7 @@
 // host.Messages(); with no CSV files it also enables the Search button and the menu again.
 // The caller resets `rowsprocessed` and `resultcount` and keeps `currentfile` and the
 // SEPARATOR count from the result.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,12 @@
 #include "csv/ScanFolders.h"
 
 namespace vantrel {
+
+// The titles of one file that the list takes, from the first on. A title line is read whole
+// however long it is, but a list of millions of entries helps no one and would cost far more
+// than the file: this is the width of the widest table the index can store (SQLite's default
+// column limit less its three key columns), so every title of an indexable file is listed.
+inline constexpr std::size_t kMaxListedTitles = 1997;
 
 // One title: "name [letter]" and the 0-based position of the title in its file's title line.
 struct TitleEntry {

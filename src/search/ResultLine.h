@@ -24,4 +24,10 @@ std::string BuildHeaderLine(const std::vector<std::string>& titles);
 void BuildResultLine(std::string& out, std::string_view path, std::int64_t row,
                      const std::vector<std::string>& fields);
 
+// The same, splitting the title line or the row at `separator` one field at a time: a line of
+// millions of fields costs no more than its own quoted text.
+std::string BuildHeaderLine(std::string_view titleLine, int separator);
+void BuildResultLine(std::string& out, std::string_view path, std::int64_t row, std::string_view line,
+                     int separator);
+
 }  // namespace vantrel

@@ -195,8 +195,9 @@ struct RowMatcher::Impl {
     int separator = ',';
     std::vector<Test> tests;
     std::vector<PatternError> errors;
-    std::vector<std::string> titles;      // titles of the current file: lower case, trimmed, unquoted
-    std::vector<std::string> titleNames;  // the same, sanitised
+    // The current file's title line. Its titles are looked at only when a criterion names one,
+    // and then one at a time: a title line of millions of fields must not cost millions of strings.
+    std::string titleLine;
     bool wholeRowNeedsFields = false;
     RowCandidates candidates;
 
@@ -206,6 +207,7 @@ struct RowMatcher::Impl {
     bool loweredReady = false;
     RowFields fields;
     bool fieldsReady = false;
+    RowFields wholeRowFields;
     int rowValidUtf8 = -1;  // unknown
     int rowHasZero = -1;    // unknown
     // The phonetic codes upper-case what they code, so the row's fields are split as they are
@@ -293,15 +295,36 @@ struct RowMatcher::Impl {
     }
 
     void ResolveFile() {
-        titleNames.clear();
-        for (const std::string& title : titles) titleNames.push_back(SanitizeTitle(title, spaceReplace));
+        bool named = false;
+        for (Test& t : tests) {
+            for (int m = 0; m < 2; ++m) t.fields[m] = t.letterFields[m];
+            named = named || !t.titleNames.empty();
+        }
+        if (named) {
+            // Titles are lower-cased, stripped of double quotes after the split (so a quoted
+            // title holding the separator stays one title), trimmed and sanitised.
+            std::string lowered;
+            AppendLowerUtf8(titleLine, lowered);
+            RowFields titles;
+            titles.Reset(lowered, separator);
+            std::string unquoted;
+            int k = 0;
+            for (std::string_view title; titles.Next(title); ++k) {
+                unquoted.clear();
+                for (char c : title)
+                    if (c != '"') unquoted.push_back(c);
+                const std::string name = SanitizeTitle(TrimView(unquoted), spaceReplace);
+                for (Test& t : tests)
+                    for (const std::string& wanted : t.titleNames)
+                        if (wanted == name) {
+                            t.fields[0].push_back(k);
+                            t.fields[1].push_back(k);
+                        }
+            }
+        }
         for (Test& t : tests) {
             for (int m = 0; m < 2; ++m) {
                 std::vector<int>& f = t.fields[m];
-                f = t.letterFields[m];
-                for (const std::string& name : t.titleNames)
-                    for (std::size_t k = 0; k < titleNames.size(); ++k)
-                        if (titleNames[k] == name) f.push_back(static_cast<int>(k));
                 std::sort(f.begin(), f.end());
                 f.erase(std::unique(f.begin(), f.end()), f.end());
             }
@@ -499,9 +522,10 @@ struct RowMatcher::Impl {
         if (t.wholeRow) {
             if (kind == Kind::Contains) return Contains(Lowered(), t.value);
             if (kind == Kind::Regex) return Search(t, row, RowIsValidUtf8());
-            RowFields& f = Fields();
-            for (std::size_t k = 0; f.Has(k); ++k)
-                if (FieldTest(t, f[k])) return true;
+            // Field by field, keeping none: a row of millions of fields costs one field's memory.
+            wholeRowFields.Reset(Lowered(), separator);
+            for (std::string_view field; wholeRowFields.Next(field);)
+                if (FieldTest(t, field)) return true;
             return false;
         }
         const std::vector<int>& selected = t.fields[any ? 0 : 1];
@@ -592,20 +616,7 @@ const RowCandidates& RowMatcher::Candidates() const { return impl_->candidates; 
 void RowMatcher::SetFile(std::string_view titleLine, int separator) {
     Impl& m = *impl_;
     m.separator = separator;
-    m.titles.clear();
-    std::string lowered;
-    AppendLowerUtf8(titleLine, lowered);
-    RowFields titles;
-    titles.Reset(lowered, separator);
-    const std::size_t n = titles.SplitAll();
-    std::string unquoted;
-    for (std::size_t k = 0; k < n; ++k) {
-        // Quotes go after the split, so a quoted title holding the separator stays one title.
-        unquoted.clear();
-        for (char c : titles[k])
-            if (c != '"') unquoted.push_back(c);
-        m.titles.emplace_back(TrimView(unquoted));
-    }
+    m.titleLine.assign(titleLine);
     m.ResolveFile();
 }
 

@@ -5,7 +5,6 @@
 #include "base/Utf8Case.h"
 #include "base/Trim.h"
 #include "csv/ScanFolders.h"
-#include "csv/SplitCsv.h"
 #include "search/BlockSearch.h"
 #include "search/CriteriaText.h"
 #include "search/ResultLine.h"
@@ -167,7 +166,6 @@ void SearchDriver::RunFiles() {
         if (reader.ReadLine(first)) titleline_.assign(first);
         separatorcounts_ = CountSeparators(titleline_, settings_.customseparator);
         separatorchar_ = ChooseSeparator(separatorcounts_, settings_.customseparator);
-        resultlines_.push_back(BuildHeaderLine(SplitCsv(titleline_, separatorchar_)));
         host_.SetStatus(FoundStatusText(resultcount_));
 
         const bool byLines = index_ == nullptr || host_.SearchType() == kFullText || lookup_ == kMetaphone ||
@@ -296,8 +294,8 @@ bool SearchDriver::Judge(FileLines& f, std::string_view line) {
 
 void SearchDriver::TakeHit(std::int64_t row, std::string_view line) {
     if (resultcount_++ < settings_.maxresults) {
-        SplitCsvInto(line, separatorchar_, fields_);
-        BuildResultLine(line_, currentfile_, row, fields_);
+        StartResultLines();
+        BuildResultLine(line_, currentfile_, row, line, separatorchar_);
         resultlines_.push_back(line_);
     } else {
         limithit_ = true;
@@ -434,6 +432,7 @@ void SearchDriver::WarnAboutPatterns() {
 
 void SearchDriver::AddHit(std::string_view rowNumber, std::string_view fieldsPart) {
     if (resultcount_++ < settings_.maxresults) {
+        StartResultLines();
         line_.clear();
         AppendQuotedField(line_, currentfile_);
         line_.push_back(',');
@@ -444,6 +443,12 @@ void SearchDriver::AddHit(std::string_view rowNumber, std::string_view fieldsPar
     } else {
         limithit_ = true;
     }
+}
+
+void SearchDriver::StartResultLines() {
+    // Made at the file's first kept hit, not when it opens: a title line of millions of fields
+    // in a file without hits would otherwise cost its quoted copy for nothing.
+    if (resultlines_.empty()) resultlines_.push_back(BuildHeaderLine(titleline_, separatorchar_));
 }
 
 void SearchDriver::FillGrid() {

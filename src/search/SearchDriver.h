@@ -110,6 +110,8 @@ private:
     // the matcher only when one of them changed.
     void RefreshCriteria();
     void WarnAboutPatterns();
+    // The file's header line, first in `resultlines`, before its first result line.
+    void StartResultLines();
     void FillGrid();
     void EndSearch();
 
@@ -149,7 +151,6 @@ private:
     std::uint64_t criteriaVersion_ = 0;  // counts the changes of the matcher's criteria
     std::shared_ptr<const CriteriaSnapshot> snapshot_;
     std::unique_ptr<SearchPool> pool_;  // while a search runs with workers
-    std::vector<std::string> fields_;  // reused for every hit
     std::string line_;                 // reused for every result line
 };
 

@@ -23,6 +23,11 @@ struct SearchPool::Job {
 
 namespace {
 
+// The longest line a worker reads. A longer one (or a title line longer than this) is left to
+// the window's thread, which reads it as a search without workers would: eight workers must not
+// each hold a line of hundreds of megabytes at once.
+constexpr std::size_t kWorkerLine = std::size_t{4} << 20;
+
 // What one worker keeps from piece to piece.
 struct Worker {
     LineReader reader{std::size_t{1} << 16};
@@ -131,15 +136,16 @@ void SearchPool::Work() {
     }
 }
 
-SearchPool::FileStart SearchPool::StartOf(std::size_t file, int custom) {
+std::shared_ptr<const SearchPool::FileStart> SearchPool::StartOf(std::size_t file, int custom) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const auto it = starts_.find(file);
         if (it != starts_.end()) return it->second;
     }
-    FileStart s;
+    auto start = std::make_shared<FileStart>();
+    FileStart& s = *start;
     LineReader reader(std::size_t{1} << 16);
-    reader.SetMaxLineLength(maxLine_);
+    reader.SetMaxLineLength(std::min(maxLine_, kWorkerLine));
     std::string_view title;
     if (reader.Open(files_[file])) {
         if (reader.ReadLine(title)) s.title.assign(title);
@@ -148,8 +154,10 @@ SearchPool::FileStart SearchPool::StartOf(std::size_t file, int custom) {
         s.separator = ChooseSeparator(CountSeparators(s.title, custom), custom);
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    starts_.emplace(file, s);
-    return s;
+    // Only the files still ahead are kept.
+    while (!starts_.empty() && starts_.begin()->first + 1 < file) starts_.erase(starts_.begin());
+    starts_.emplace(file, start);
+    return start;
 }
 
 void SearchPool::Search(Job& job) {
@@ -157,18 +165,18 @@ void SearchPool::Search(Job& job) {
     Worker& w = worker;
     SearchPiece& r = job.piece;
     r.ok = false;
-    const FileStart fs = StartOf(r.file, customSeparator);
+    const std::shared_ptr<const FileStart> start = StartOf(r.file, customSeparator);
+    const FileStart& fs = *start;
     if (!fs.ok) return;
     LineReader& reader = w.reader;
     if (!reader.Open(r.path)) return;
-    reader.SetMaxLineLength(maxLine_);
+    reader.SetMaxLineLength(std::min(maxLine_, kWorkerLine));
     if (r.requestedStart <= fs.dataStart) {
         if (!reader.SkipTo(fs.dataStart)) return;
     } else {
         // The line that holds the byte before the piece belongs to the piece before.
-        std::string_view rest;
         if (!reader.SkipTo(r.requestedStart - 1)) return;
-        if (!reader.ReadLine(rest)) return;
+        if (!reader.SkipPastLineFeed() && reader.Failed()) return;
     }
     r.start = reader.Position();
 

@@ -76,7 +76,7 @@ private:
     void Fill();
     void Work();
     void Search(Job& job);
-    FileStart StartOf(std::size_t file, int customSeparator);
+    std::shared_ptr<const FileStart> StartOf(std::size_t file, int customSeparator);
 
     std::size_t maxLine_;
     std::vector<std::string> files_;
@@ -90,7 +90,7 @@ private:
     std::deque<std::shared_ptr<Job>> queue_;   // not yet taken by a worker
     std::deque<std::shared_ptr<Job>> ahead_;   // every job not yet handed out, in order
     std::shared_ptr<Job> current_;             // the job last handed out
-    std::map<std::size_t, FileStart> starts_;
+    std::map<std::size_t, std::shared_ptr<const FileStart>> starts_;
 
     // The next piece to send out.
     std::size_t nextFile_ = 0;

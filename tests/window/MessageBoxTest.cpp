@@ -1,5 +1,6 @@
 // The real message boxes: the QTF text rendered, the buttons of each kind. The one test that
 // runs a box modally presses its button from inside the box's own event loop.
+#include <dlfcn.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include "WindowFixture.h"
+#include "base/QtfEscape.h"
 #include "shell/ui/WxMessageSink.h"
 
 using namespace vantrel;
@@ -96,4 +98,33 @@ TEST_F(WindowTest, QuestionBoxAnswersWithTheButtonPressed) {
     PressInModalBox(wxID_OK);
     sink.Information("Done");
     EXPECT_EQ(OpenModalDialog(), nullptr);
+}
+
+namespace {
+
+// What GTK shows in a label: its text once markup and mnemonics have been applied.
+std::string ShownLabelText(wxStaticText* label) {
+    using GetText = const char* (*)(void*);
+    auto getText = reinterpret_cast<GetText>(dlsym(RTLD_DEFAULT, "gtk_label_get_text"));
+    if (!getText || !label->GetHandle()) return "<no GTK label>";
+    const char* text = getText(label->GetHandle());
+    return text ? text : "";
+}
+
+}  // namespace
+
+TEST_F(WindowTest, MessageBoxesShowUnderscoresAsTheyAre) {
+    vantrel3& w = OpenWindow();
+    const std::string qtf = "Saved results to " + QtfEscape("/home/u/search_results/quotes_and_newlines.csv") +
+                            "&[* a_b] __x_ [_ underlined]";
+    auto box = MakeMessageBox(&w, MessageKind::Information, qtf);
+    auto labels = ChildrenOf<wxStaticText>(box.get());
+    ASSERT_EQ(labels.size(), 1u);
+    // GTK applied the label a second time once the box was on the screen: look after showing it.
+    box->Show();
+    Pump(100);
+    EXPECT_EQ(ShownLabelText(labels[0]),
+              "Saved results to /home/u/search_results/quotes_and_newlines.csv\na_b __x_ underlined");
+    EXPECT_EQ(Text(labels[0]->GetLabel()),
+              "Saved results to /home/u/search_results/quotes_and_newlines.csv\na_b __x_ underlined");
 }

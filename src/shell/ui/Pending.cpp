@@ -4,18 +4,5 @@
 
 #include "shell/ui/vantrel3.h"
 
-// The criteria field's reminders arrive with the criteria-field work.
-void vantrel3::CheckCriteria() {}
-
-// The lookup-type line and the lists' adjustment arrive with the criteria-field work.
-void vantrel3::ApplyLookupType() {}
-
-// Picking a column reference arrives with the criteria-field work.
-void vantrel3::SelectColumnReference() {}
-
-// The criteria field's context menu arrives with the criteria-field work; an empty menu is
-// never shown.
-void vantrel3::CriteriaMenu(wxMenu&) {}
-
 // The menu bar's menus arrive with the menu work; until then the bar stays empty.
 void vantrel3::MainMenu(wxMenuBar&) {}

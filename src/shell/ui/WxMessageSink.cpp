@@ -1,5 +1,7 @@
 #include "shell/ui/WxMessageSink.h"
 
+#include <dlfcn.h>
+
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -14,9 +16,33 @@
 
 namespace vantrel {
 
+namespace {
+
+// wxStaticText::SetLabelMarkup hands GTK the markup as a label with mnemonics, so every "_"
+// in a message would vanish and underline the letter after it ("search_results" showed as
+// "searchresults"). The label gets the markup again without mnemonics. The functions come
+// from the GTK that wxWidgets has loaded, so building needs no GTK headers.
+void SetMarkupWithoutMnemonics(wxStaticText* label, const std::string& markup) {
+    using SetMarkup = void (*)(void*, const char*);
+    using SetUseUnderline = void (*)(void*, int);
+    static const auto setMarkup = reinterpret_cast<SetMarkup>(dlsym(RTLD_DEFAULT, "gtk_label_set_markup"));
+    static const auto setUseUnderline =
+        reinterpret_cast<SetUseUnderline>(dlsym(RTLD_DEFAULT, "gtk_label_set_use_underline"));
+    void* widget = label->GetHandle();
+    if (!setMarkup || !setUseUnderline || !widget) return;
+    setUseUnderline(widget, 0);
+    setMarkup(widget, markup.c_str());
+}
+
+}  // namespace
+
 void SetQtfLabel(wxStaticText* label, const std::string& qtf, int wrapColumns) {
-    const wxString markup = ToWx(QtfToMarkup(qtf, wrapColumns > 0 ? static_cast<size_t>(wrapColumns) : 0));
-    label->SetLabelMarkup(markup);
+    const std::string markup = QtfToMarkup(qtf, wrapColumns > 0 ? static_cast<size_t>(wrapColumns) : 0);
+    // wx keeps the plain text for GetLabel and accessibility; GTK then shows the markup as it is.
+    const wxString text = ToWx(markup);
+    label->SetLabelMarkup(text);
+    // GTK takes valid UTF-8 only: bytes that are not went into the private-use area above.
+    SetMarkupWithoutMnemonics(label, std::string(text.utf8_str()));
     label->InvalidateBestSize();
 }
 

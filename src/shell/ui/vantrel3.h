@@ -148,6 +148,7 @@ public:
     void GridMenu(wxMenu& bar);
     void SelectColumnReference();
     void CriteriaMenu(wxMenu& bar);
+    void PasteColumnTitle();
     void MainMenu(wxMenuBar& bar);
     void RunSearch();
     void CancelSearch();
@@ -159,6 +160,11 @@ public:
     void CopyCurrentRowWithTitles();
     void CopySelectedRows();
     void CopyAllRows();
+    // File menu: the results to one CSV file per source file, or to one file chosen in a
+    // Save As dialog (SaveResults writes savefile, asking for it when there is none yet).
+    void SaveResultsToFiles();
+    void SaveResultsAs();
+    void SaveResults();
     void ReadSettings();
     // Storing: copies the window's state into `state`. Loading: puts `state` into the window
     // (placement, folders, reminders, list selections, indexed records).

@@ -98,6 +98,21 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// Whatever the line ends, the consumed hook sees every byte of a file read to its end, in order.
+TEST_P(LineReaderCases, ConsumedHookSeesEveryByte) {
+    const LinesCase& c = GetParam();
+    TempFile f(c.content);
+    for (std::size_t block : {std::size_t{16}, std::size_t{17}, LineReader::kDefaultBlockSize}) {
+        LineReader reader(block);
+        std::string seen;
+        reader.SetConsumedHook([&](std::string_view bytes) { seen.append(bytes); });
+        ASSERT_TRUE(reader.Open(f.path()));
+        std::string_view line;
+        while (reader.ReadLine(line)) EXPECT_EQ(seen.size(), reader.Position()) << c.name << " block " << block;
+        EXPECT_EQ(seen, c.content) << c.name << " block " << block;
+    }
+}
+
 TEST(LineReader, TracksPositionAndSize) {
     TempFile f("ab\r\ncd\nlast");
     LineReader reader(16);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "csv/SplitCsv.h"
@@ -191,6 +192,20 @@ TEST(SplitCsv, AgreesWithTheByteByByteRuleOnLongRandomLines) {
             SplitCsvInto(line, sep, row);
             ASSERT_EQ(row, ReferenceSplit(line, sep)) << "case " << n << " separator " << sep;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The separator table is built on a thread's first split; no separator code may be mistaken for
+// "not built yet", whatever code that first split uses.
+TEST(SplitCsv, FirstSplitOnAThreadReadsQuotesWhateverTheSeparatorCode) {
+    for (int separator : {-1000, -1, 0, int{','}, 300}) {
+        std::vector<std::string> got;
+        std::thread([&] { got = SplitCsv("a\"\"b\nc", separator); }).join();
+        EXPECT_EQ(got, (std::vector<std::string>{"a\"b", "c"})) << "separator " << separator;
     }
 }
 

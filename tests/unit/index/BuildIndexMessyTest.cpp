@@ -7,6 +7,7 @@
 #include "IndexTestSupport.h"
 
 #include "base/QtfEscape.h"
+#include "index/IndexFormat.h"
 
 using namespace vantrel;
 using namespace vantrel::testing;
@@ -126,6 +127,44 @@ TEST_F(MessyIndexTest, HostileTitlesAndPathsStayData) {
         EXPECT_EQ(DataOf(path), c.data);
     }
     EXPECT_EQ(Query(host.dbfile, "SELECT count(*) FROM filelist"), (Rows{{"4"}}));
+}
+
+}  // namespace
+
+namespace {
+
+// A file cut short while the build reads it: the rows and the digest are those of the bytes read,
+// and the user is told the file changed.
+TEST_F(MessyIndexTest, FileThatShrinksWhileReadGetsTheDigestOfItsRowsAndAWarning) {
+    const std::string row = std::string(95, 'x') + ",yyy\n";  // 100 bytes
+    std::string text = "a,b\n";
+    for (int i = 0; i < 10000; ++i) text += row;
+    const std::string path = Write("f.csv", text);
+    const std::size_t kept = 4 + 5000 * row.size();  // past what the reader holds at that row
+    host.onEvents = [&] {
+        if (host.events == 2) fs::resize_file(path, kept);  // at the 999th row
+    };
+    ASSERT_EQ(Build(), IndexBuildOutcome::Built);
+    EXPECT_EQ(indexedrecords, 5000);
+    EXPECT_EQ(Query(host.dbfile, "SELECT frecs FROM filelist"), (Rows{{Sha1Hex(text.substr(0, kept))}}));
+    EXPECT_EQ(host.messages.warnings,
+              Names{"[* " + QtfEscape(path) + " ] &changed while it was indexed; the index holds the rows read."});
+}
+
+// Files the index cannot take are refused from their title line, without the memory of their
+// fields: a line of a million separators, with or without rows after it.
+TEST_F(MessyIndexTest, TitleLineOfAMillionSeparatorsIsRefusedFromItsCount) {
+    const std::string commas = Write("commas.csv", std::string(1000000, ','));
+    const std::string zeros = Write("zeros.csv", std::string(1000000, '\0') + "\n" + std::string(1000000, '\0'));
+    const std::string quoted = "\"" + std::string(1000000, ',') + "\"";
+    const std::string fine = Write("fine.csv", "a,b\n1," + quoted + "\n2,3\n");
+    ASSERT_EQ(Build(), IndexBuildOutcome::Built);
+    EXPECT_EQ(DataOf(fine), (Rows{{"1", "1", std::string(1000000, ',')}, {"2", "2", "3"}}));
+    EXPECT_EQ(Query(host.dbfile, "SELECT count(*) FROM filelist"), (Rows{{"1"}}));
+    std::string entries;
+    for (const std::string& p : scan.csvfiles)
+        if (p != fine) entries += " " + QtfEscape(p) + kReportTooManyColumns;
+    EXPECT_EQ(host.messages.infos, std::vector<std::string>{IndexReportText(entries)});
 }
 
 }  // namespace

@@ -128,9 +128,12 @@ TEST_F(IndexBuildTest, TitleAndRowCountCases) {
         // Extra fields get columns of their own; later rows are padded to the longer list.
         {"extra", "a,b,c\n1,2,3,4,5\n6,7,8\n", {"vtl_a", "vtl_b", "vtl_c", "vtl_c4", "vtl_c5"}, "|frow|vtl_a|vtl_b|vtl_c|",
          {{"1", "1", "2", "3", "4", "5"}, {"2", "6", "7", "8", "", ""}}, {kReportRowCount}},
-        // An extra field whose made-up title meets an existing column keeps the first field there.
-        {"extraclash", "C4,b,c\n1,2,3,4\n", {"vtl_c4", "vtl_b", "vtl_c"}, "|frow|vtl_C4|vtl_b|vtl_c|",
-         {{"1", "1", "2", "3"}}, {}},
+        // An extra field whose made-up title a real title already has gets a name no title has:
+        // the row keeps its data.
+        {"extraclash", "C4,b,c\n1,2,3,4\n", {"vtl_c4", "vtl_b", "vtl_c", "vtl_c4_2"}, "|frow|vtl_C4|vtl_b|vtl_c|",
+         {{"1", "1", "2", "3", "4"}}, {}},
+        {"extraclashtwice", "C4,C4_2,c\n1,2,3,4\n", {"vtl_c4", "vtl_c4_2", "vtl_c", "vtl_c4_3"},
+         "|frow|vtl_C4|vtl_C4_2|vtl_c|", {{"1", "1", "2", "3", "4"}}, {}},
         {"trailing", "a,b,c,\n1,2,3,4\n", {"vtl_a", "vtl_b", "vtl_c", "vtl_vtl_c4"}, "|frow|vtl_a|vtl_b|vtl_c|vtl_vtl_C4|",
          {{"1", "1", "2", "3", "4"}}, {kReportTemporaryTitles}},
         {"twins", "Name,NAME,x\nann,bob,1\n", {"vtl_name", "vtl_x"}, "|frow|vtl_Name|vtl_NAME|vtl_x|",

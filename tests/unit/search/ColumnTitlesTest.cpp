@@ -160,6 +160,20 @@ TEST(CollectColumnTitles, TitlesPastTheLettersGetAQuestionMark) {
     EXPECT_EQ(r.got.titles[199], (TitleEntry{"TGR [?]", 199}));
 }
 
+TEST(CollectColumnTitles, TakesAtMostTheWidestIndexableTitleLineOfAFile) {
+    Folder f;
+    std::string line;
+    for (std::size_t i = 0; i < kMaxListedTitles + 500; ++i) line += (i ? ",T" : "T") + GridColumnName(i);
+    f.File("wide.csv", line + "\n");
+    f.File("narrow.csv", "Name,Town\n");
+    Refresh r;
+    RunRefresh(r, f.root());
+    std::size_t wide = 0;
+    for (const TitleEntry& t : r.got.titles) wide += t.text.rfind("Name", 0) != 0 && t.text.rfind("Town", 0) != 0;
+    EXPECT_EQ(wide, kMaxListedTitles);
+    EXPECT_EQ(r.got.titles.size(), kMaxListedTitles + 2) << "the next file is still read";
+}
+
 TEST(CollectColumnTitles, UsesTheSettings) {
     Folder f;
     f.File("a.csv", "Last Name|First Name|Age,Years\n");

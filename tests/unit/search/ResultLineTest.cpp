@@ -41,3 +41,19 @@ TEST(ResultLine, SplitsBackIntoExactlyTheFieldsThatWentIn) {
     std::vector<std::string> expected = {"Source", "Row", "a \"b\"", "c,d"};
     EXPECT_EQ(SplitCsv(BuildHeaderLine(titles), ','), expected);
 }
+
+// Built from the line itself, field by field, the lines are those built from its split fields.
+TEST(ResultLine, FromTheLineEqualsFromItsFields) {
+    const std::vector<std::pair<std::string, int>> lines = {
+        {"a,\"b,c\",d", ','}, {"", ','}, {",,,", ','}, {"x;\"y\"\"z\";", ';'},
+        {std::string("a\0b\0\"c\0d\"", 9), 0}, {"say \"hi\",\n,end", ','}, {"a|b", 200},
+    };
+    for (const auto& [line, separator] : lines) {
+        EXPECT_EQ(BuildHeaderLine(line, separator), BuildHeaderLine(SplitCsv(line, separator))) << line;
+        std::string fromLine;
+        std::string fromFields;
+        BuildResultLine(fromLine, "/d/a.csv", 4, line, separator);
+        BuildResultLine(fromFields, "/d/a.csv", 4, SplitCsv(line, separator));
+        EXPECT_EQ(fromLine, fromFields) << line;
+    }
+}

@@ -31,6 +31,11 @@ TEST(RowFields, GivesWhatSplitCsvGives) {
             fields.Reset(line, separator);
             ASSERT_EQ(All(fields), SplitCsv(line, separator))
                 << "separator " << separator << " line '" << line << "'";
+            fields.Reset(line, separator);
+            std::vector<std::string> streamed;
+            for (std::string_view f; fields.Next(f);) streamed.emplace_back(f);
+            ASSERT_EQ(streamed, SplitCsv(line, separator))
+                << "one at a time, separator " << separator << " line '" << line << "'";
         }
     }
 }
@@ -55,6 +60,18 @@ TEST(RowFields, SplitsOnlyAsFarAsAsked) {
     EXPECT_EQ(f.SplitAll(), 101u);
     EXPECT_EQ(first, "x");
     EXPECT_EQ(f[100], "y\"");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RowFields, FirstRowReadsQuotesWhateverTheSeparatorCode) {
+    for (int separator : {-1000, -1, 0, int{','}, 300}) {
+        RowFields f;
+        f.Reset("a\"\"b\nc", separator);
+        EXPECT_EQ(All(f), (std::vector<std::string>{"a\"b", "c"})) << "separator " << separator;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,125 @@
+#include "base/FileReplacer.h"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "base/WriteAll.h"
+
+namespace vantrel {
+
+namespace {
+
+// Large enough that a file of many short lines costs few system calls.
+constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+
+}  // namespace
+
+std::string ErrorText(int error) { return g_strerror(error); }
+
+FileReplacer::FileReplacer(std::string path) : path_(std::move(path)) {}
+
+FileReplacer::~FileReplacer() { Abandon(); }
+
+bool FileReplacer::Open(std::string& error) {
+    Abandon();
+    target_ = path_;
+    mode_t mode = 0644;
+    bool replacing = false;
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(path_.c_str(), nullptr)) {
+            target_ = real;
+            std::free(real);
+        }
+    }
+    if (::stat(target_.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            error = ErrorText(EISDIR);
+            return false;
+        }
+        mode = st.st_mode & 07777;
+        replacing = true;
+    }
+    const std::size_t slash = target_.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    // A hidden name of this process, so that two copies of the program never share one.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp_ = folder + "." + name + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0644);
+        if (fd_ >= 0 || errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+        error = ErrorText(errno);
+        temp_.clear();
+        return false;
+    }
+    // The file being replaced keeps its permissions; a new one gets what the umask allows.
+    if (replacing) ::fchmod(fd_, mode);
+    errno_ = 0;
+    buffer_.clear();
+    buffer_.reserve(kBufferSize);
+    return true;
+}
+
+bool FileReplacer::Flush() {
+    if (errno_ != 0) return false;
+    if (!buffer_.empty() && !WriteAll(fd_, buffer_)) errno_ = errno ? errno : EIO;
+    buffer_.clear();
+    return errno_ == 0;
+}
+
+bool FileReplacer::Write(std::string_view bytes) {
+    if (fd_ < 0 || errno_ != 0) return false;
+    if (buffer_.size() + bytes.size() > kBufferSize && !Flush()) return false;
+    if (bytes.size() >= kBufferSize) {
+        if (!WriteAll(fd_, bytes)) errno_ = errno ? errno : EIO;
+        return errno_ == 0;
+    }
+    buffer_.append(bytes);
+    return true;
+}
+
+bool FileReplacer::Commit(std::string& error) {
+    if (fd_ < 0) {
+        error = ErrorText(EBADF);
+        return false;
+    }
+    bool ok = Flush();
+    // Some file systems report a full disk or a lost server only here.
+    if (ok && ::fsync(fd_) != 0) {
+        errno_ = errno;
+        ok = false;
+    }
+    if (::close(fd_) != 0 && ok) {
+        errno_ = errno;
+        ok = false;
+    }
+    fd_ = -1;
+    if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+        errno_ = errno;
+        ok = false;
+    }
+    if (!ok) {
+        error = ErrorText(errno_);
+        ::unlink(temp_.c_str());
+    }
+    temp_.clear();
+    return ok;
+}
+
+void FileReplacer::Abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+    buffer_.clear();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,49 @@
+#pragma once
+// Writing a file that is either whole or not there: the bytes go to a temporary file beside the
+// target, which takes the target's name only once every write, the flush to the disk and the
+// close have succeeded. A failure at any step removes the temporary file and leaves an earlier
+// file of that name as it was, so no one mistakes half a file for a finished one.
+//
+//   FileReplacer out(path);
+//   std::string error;
+//   if (!out.Open(error)) ...;              // the folder is missing or not writable
+//   out.Write(line); ...                     // false from the first failed write on
+//   if (!out.Commit(error)) ...;            // error says why ("No space left on device")
+//
+// A target that is a symbolic link is written where the link points. The new file gets the
+// mode of the file it replaces, or 0644 less the umask.
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+class FileReplacer {
+public:
+    explicit FileReplacer(std::string path);
+    ~FileReplacer();  // abandons a file that was not committed
+    FileReplacer(const FileReplacer&) = delete;
+    FileReplacer& operator=(const FileReplacer&) = delete;
+
+    bool Open(std::string& error);
+    bool Write(std::string_view bytes);
+    bool Commit(std::string& error);
+    // Removes the temporary file; the target stays as it was.
+    void Abandon();
+
+    const std::string& Path() const { return path_; }
+
+private:
+    bool Flush();
+
+    std::string path_;
+    std::string target_;  // path_ with a symbolic link resolved
+    std::string temp_;
+    int fd_ = -1;
+    int errno_ = 0;  // the first failure of a write
+    std::string buffer_;
+};
+
+// The text of an errno value, in UTF-8.
+std::string ErrorText(int error);
+
+}  // namespace vantrel
