@@ -127,7 +127,15 @@ void SearchPool::Work() {
             job = queue_.front();
             queue_.pop_front();
         }
-        if (!job->dropped) Search(*job);
+        if (!job->dropped) {
+            // A piece that fails in any way (memory too) is left to the window's thread, which
+            // meets the same trouble where a search without workers meets it.
+            try {
+                Search(*job);
+            } catch (...) {
+                job->piece.ok = false;
+            }
+        }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             job->finished = true;
