@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/BenchCommon.h"
+#include "common/NullIndexHost.h"
 #include "index/BuildIndex.h"
 
 using namespace vantrel;
@@ -30,18 +31,6 @@ namespace {
 
 constexpr int kFiles = 8;
 constexpr int kRounds = 3;
-
-// A window that shows nothing.
-class NullHost : public bench::SilentHost<IndexHost> {
-public:
-    SqliteSession& Database() override { return db; }
-    std::string DatabaseFile() override { return dbfile; }
-    std::string SearchFolderText() override { return folder; }
-    void RefreshColumnTitles() override {}
-
-    SqliteSession db;
-    std::string dbfile, folder;
-};
 
 bool MakeFile(const std::string& path, long rows, unsigned seed) {
     static const char* first[] = {"Anna", "Björn", "Zoë", "José", "Mary", "Иван", "Chloé", "O'Neil"};
@@ -87,7 +76,7 @@ int main(int argc, char** argv) {
 
     double ours = 1e9, shell = 1e9;
     for (int round = 0; round < kRounds; ++round) {
-        NullHost host;
+        bench::NullIndexHost host;
         host.dbfile = work + "/csvindex.db";
         host.folder = data;
         fs::remove(host.dbfile, ec);

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "common/BenchCommon.h"
+#include "common/NullIndexHost.h"
 #include "index/BuildIndex.h"
 
 using namespace vantrel;
@@ -25,17 +26,6 @@ using bench::Seconds;
 namespace fs = std::filesystem;
 
 namespace {
-
-class NullHost : public bench::SilentHost<IndexHost> {
-public:
-    SqliteSession& Database() override { return db; }
-    std::string DatabaseFile() override { return dbfile; }
-    std::string SearchFolderText() override { return folder; }
-    void RefreshColumnTitles() override {}
-
-    SqliteSession db;
-    std::string dbfile, folder;
-};
 
 // Rows of about 100 bytes with quoted fields and UTF-8, until the file holds `bytes`.
 long MakeFile(const std::string& path, std::uint64_t bytes) {
@@ -75,7 +65,7 @@ int main(int argc, char** argv) {
 
     const std::string work = folder + "/work-" + std::to_string(::getpid());
     fs::create_directories(work, ec);
-    NullHost host;
+    bench::NullIndexHost host;
     host.dbfile = work + "/csvindex.db";
     host.folder = data;
     FolderScan scan;

@@ -8,6 +8,7 @@ PKGS=(
   libgtest-dev googletest
   xvfb xauth xdotool imagemagick fonts-dejavu-core
   xdg-utils ripgrep
+  sqlite3
   python3
 )
 missing=()

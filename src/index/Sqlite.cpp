@@ -212,6 +212,13 @@ std::string SqliteStatement::Text(int column) const {
     return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
 
+std::string_view SqliteStatement::TextView(int column) const {
+    if (!stmt_ || column < 0 || column >= ColumnCount()) return {};
+    const unsigned char* p = sqlite3_column_text(stmt_, column);
+    const int n = sqlite3_column_bytes(stmt_, column);
+    return p ? std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string_view();
+}
+
 int64_t SqliteStatement::Int(int column) const {
     if (!stmt_ || column < 0 || column >= ColumnCount()) return 0;
     return sqlite3_column_int64(stmt_, column);

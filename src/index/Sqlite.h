@@ -111,6 +111,8 @@ public:
     int ColumnIndex(std::string_view name) const;
     bool IsNull(int column) const;
     std::string Text(int column) const;
+    // The same without a copy; valid until the next step, reset or finalize.
+    std::string_view TextView(int column) const;
     int64_t Int(int column) const;
     // By name; an unknown name gives an empty text or 0 and records an error on the session.
     std::string Text(std::string_view name) const;

@@ -63,6 +63,7 @@ void SearchDriver::RunSearch() {
         bool& running;
         ~Leave() { running = false; }
     } leave{running_};
+    ++searchnumber_;
 
     host_.ResetResultGrid();
     host_.Enable(Control::menu, false);
@@ -117,11 +118,10 @@ void SearchDriver::RunSearch() {
     if (index_ != nullptr && host_.SearchType() == kIndex) index_->CheckFileCount(*this, n);
 
     host_.Show(Control::stopbutton, true);
-    RunFiles();
+    RunFiles(n);
 }
 
-void SearchDriver::RunFiles() {
-    const std::size_t n = scan_.csvfiles.size();
+void SearchDriver::RunFiles(std::size_t n) {
     LineReader reader(kSearchBlock);
     const std::size_t maxLine = settings_.maxline > 0 ? settings_.maxline : kMaxFirstLine;
     reader.SetMaxLineLength(maxLine);
@@ -428,6 +428,12 @@ void SearchDriver::WarnAboutPatterns() {
                 Decimal(static_cast<std::int64_t>(e.offset)) + ")&";
     text += "Lines are not matched by it; the search goes on.";
     host_.Messages().Warning(text);
+}
+
+void SearchDriver::SetCriteriaList(std::vector<std::string> list) {
+    criterialist_ = std::move(list);
+    // A line-by-line file after this one must rebuild the list from the field.
+    criteriaKnown_ = false;
 }
 
 void SearchDriver::AddHit(std::string_view rowNumber, std::string_view fieldsPart) {

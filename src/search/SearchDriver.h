@@ -73,13 +73,19 @@ public:
     // For the index side: counts a hit and keeps its result line while `maxresults` allows,
     // else sets `limithit`. `fieldsPart` is the row's fields already quoted and joined.
     void AddHit(std::string_view rowNumber, std::string_view fieldsPart);
+    // For the index side: the criteria list as the index branch builds it for a file.
+    void SetCriteriaList(std::vector<std::string> list);
+    // Counts the searches run by this driver; the index side keeps what it read per search.
+    std::uint64_t searchnumber() const { return searchnumber_; }
     // For the index side: a statement that must run once ends the search after this file.
     void SetRunOnce() { runonce_ = true; }
     // Back to the state before the search: menu on, Search shown, CANCEL and progress hidden.
     void RestoreControls();
 
 private:
-    void RunFiles();
+    // `n`: the number of files the search's own scan found; a rebuild during the search may
+    // leave a list of another length, and the loop walks neither past n nor past the list.
+    void RunFiles(std::size_t n);
     // `cancelSeen`: the loop stopped at a cancel, after the line it had read. A file without data
     // lines reads none, so a cancel given at its start is seen at the next file's first line.
     FileOutcome SearchFileLines(LineReader& reader, std::size_t file, bool& cancelSeen);
@@ -120,6 +126,7 @@ private:
     int workers_ = 0;
     std::uint64_t pieceBytes_ = std::uint64_t{1} << 20;
     bool running_ = false;
+    std::uint64_t searchnumber_ = 0;
 
     SearchSettings settings_;
     FolderScan scan_;

@@ -200,3 +200,44 @@ TEST_F(SearchWindowTest, AnAddressPastedAsCriteriaIsSearchedWithoutItsScheme) {
     EXPECT_EQ(w.resultcount, 1);
     CloseWindow();
 }
+
+TEST_F(SearchWindowTest, IndexSearchAnswersFromTheIndexAndOffersARebuildForANewFile) {
+    WriteFile("data/people.csv", "Name,Town\nSmith,Leeds\nJones,York\nÉcole Smith,Hull\n");
+    vantrel3& w = OpenOn("data");
+    w.BuildIndex();
+    ASSERT_EQ(w.indexedrecords, 3);
+    messages.log.clear();
+    // The index answers even when the file has changed since the build: it is not read.
+    WriteFile("data/people.csv", "Name,Town\nnobody,here\n");
+    w.searchtypedroplist->SetSelection(1);
+    TypeText(w.criteria, "c==smith");
+    PressEnter(w.criteria);
+    Pump(100);
+    const std::string people = PathOf("data/people.csv");
+    using Rows = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(ShownRows(w.grid), (Rows{{"Source", "Row", "Name", "Town"},
+                                       {people, "1", "Smith", "Leeds"},
+                                       {people, "3", "École Smith", "Hull"}}));
+    std::string status = Text(w.status->GetStatusText());
+    EXPECT_TRUE(std::regex_match(status, std::regex(R"(Searched 3  records, and found 2 results in [0-9.]+ seconds\.)")))
+        << status;
+    EXPECT_TRUE(messages.Texts().empty());
+
+    // A file the index does not hold: the count differs, and Yes rebuilds before the first file.
+    WriteFile("data/more.csv", "Name,Town\nsmith,Ely\n");
+    messages.answers = {true};
+    PressEnter(w.criteria);
+    Pump(100);
+    ASSERT_FALSE(messages.log.empty());
+    EXPECT_EQ(messages.log[0].qtf, "Index is incomplete! Would you like to rebuild it?");
+    const std::string more = PathOf("data/more.csv");
+    EXPECT_EQ(ShownRows(w.grid), (Rows{{"Source", "Row", "Name", "Town"}, {more, "1", "smith", "Ely"}}));
+    EXPECT_EQ(w.resultcount, 1);
+    EXPECT_FALSE(w.folderchanged);
+    status = Text(w.status->GetStatusText());
+    EXPECT_TRUE(std::regex_match(status, std::regex(R"(Searched 2  records, and found 1 results in [0-9.]+ seconds\.)")))
+        << status;
+    EXPECT_TRUE(w.searchbutton->IsShown());
+    EXPECT_FALSE(w.stopbutton->IsShown());
+    CloseWindow();
+}

@@ -8,7 +8,10 @@ void vantrel3::BuildIndex() {
     // and the column-title list, and it processes events: while any of them runs, it does not start.
     auto op = BeginOperation();
     if (!op) return;
+    RunIndexBuild();
+}
 
+void vantrel3::RunIndexBuild() {
     vantrel::FolderScan scan = ScanFields();
     vantrel::SeparatorCounts counts{separatorcounts[0], separatorcounts[1], separatorcounts[2], separatorcounts[3]};
     vantrel::IndexBuildSettings settings;

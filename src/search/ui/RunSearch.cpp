@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "search/IndexSearcher.h"
 #include "search/SearchDriver.h"
 #include "search/ui/WindowSearchHost.h"
 #include "shell/ui/vantrel3.h"
@@ -16,6 +17,26 @@ vantrel::SearchDriver* runningSearch = nullptr;
 // count clamped.
 int Clamped(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
 
+// The window's session, flags and index build as the index side of the search sees them.
+class WindowIndexSearchHost : public vantrel::IndexSearchHost {
+public:
+    explicit WindowIndexSearchHost(vantrel3& window) : window_(window) {}
+    vantrel::SqliteSession& Database() override { return window_.db; }
+    bool FolderChanged() override { return window_.folderchanged; }
+    void SetFolderChanged() override { window_.folderchanged = true; }
+    std::int64_t IndexedRecords() override { return window_.indexedrecords; }
+    bool RebuildIndex(vantrel::FolderScan& scan) override {
+        // The build runs inside the search's operation: a second operation would be refused,
+        // and a close requested meanwhile waits until the search has returned.
+        window_.RunIndexBuild();
+        scan = window_.ScanFields();
+        return true;
+    }
+
+private:
+    vantrel3& window_;
+};
+
 }  // namespace
 
 void vantrel3::RunSearch() {
@@ -25,9 +46,9 @@ void vantrel3::RunSearch() {
 
     vantrel::WindowSearchHost searchHost(*this);
     vantrel::SearchDriver search(searchHost);
-    // TEMPORARY: no index side is attached yet (SearchDriver::SetIndexSearch), so a search of
-    // type "Index" reads every file line by line like "FullText" and reports the lines it read.
-    // The index search of each file, the rebuild offer and the file-count check come with it.
+    WindowIndexSearchHost indexHost(*this);
+    vantrel::IndexSearcher index(indexHost);
+    search.SetIndexSearch(&index);
     searchingWindow = this;
     runningSearch = &search;
     struct Forget {

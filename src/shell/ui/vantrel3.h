@@ -176,6 +176,8 @@ public:
     // The title entries of the CSV files under `folder` (the text of basepathedit).
     std::vector<vantrel::TitleEntry> CollectColumnTitles(const std::string& folder);
     void BuildIndex();
+    // The build itself, inside an operation that already runs (the search's rebuild offers).
+    void RunIndexBuild();
     // Takes a folder scan's results into the window's fields (csvfiles and the scan counters),
     // as every operation that scans leaves them; ScanFields gives them back as a scan.
     void StoreScanFields(vantrel::FolderScan scan);

@@ -33,9 +33,12 @@ struct RecordedMessages : MessageSink {
         Record("warning:" + qtf);
     }
     bool Question(const std::string& qtf) override {
+        questions.push_back(qtf);
         Record("question:" + qtf);
-        return false;
+        return answer;
     }
+    std::vector<std::string> questions;
+    bool answer = false;  // the answer to every question
 };
 
 inline const char* ControlName(Control c) {

@@ -1,0 +1,212 @@
+#include "search/IndexSearcher.h"
+
+#include "base/QtfEscape.h"
+#include "base/Trim.h"
+#include "csv/QuotedField.h"
+#include "index/FoldingLike.h"
+#include "index/IndexFormat.h"
+#include "search/ColumnLetters.h"
+#include "search/CriteriaText.h"
+#include "search/IndexQuery.h"
+#include "search/SearchDriver.h"
+
+namespace vantrel {
+
+namespace {
+
+// Removes every " OR ()" after `from`; true when an empty group is left that the statement
+// cannot do without (" AND ()" or " WHERE ()").
+bool CleanUpEmptyGroups(std::string& sql, std::size_t from) {
+    static constexpr std::string_view kOrEmpty = " OR ()";
+    for (std::size_t at = sql.find(kOrEmpty, from); at != std::string::npos; at = sql.find(kOrEmpty, at))
+        sql.erase(at, kOrEmpty.size());
+    return sql.find(" AND ()", from) != std::string::npos || sql.find(" WHERE ()", from) != std::string::npos;
+}
+
+IndexStatement Built(LikeForm form, SearchDriver& search, const IndexedFile& file, const std::string& crit,
+                     int lookup) {
+    // Blank parts are dropped for every lookup type, as the line-by-line search drops them: an
+    // empty criterion would otherwise select every row of every file.
+    search.SetCriteriaList(BuildCriteriaList(crit, lookup));
+    static const std::vector<std::string> letters = BuildColumnLetters();
+    IndexStatement st;
+    st.built = true;
+    st.sql = BuildIndexQuery(form, search.criterialist(), letters, search.host().MatchType(), file.ftable,
+                             file.ftitles);
+    return st;
+}
+
+IndexStatement NotAvailable(SearchDriver& search, const std::string& crit, int lookup, const char* message) {
+    search.SetCriteriaList(BuildCriteriaList(crit, lookup));
+    search.host().Messages().Information(message);
+    return {};
+}
+
+}  // namespace
+
+IndexSearcher::IndexSearcher(IndexSearchHost& host) : host_(host) {
+    auto builder = [](LikeForm form, int lookup) {
+        return [form, lookup](SearchDriver& s, const IndexedFile& f, const std::string& crit) {
+            return Built(form, s, f, crit, lookup);
+        };
+    };
+    lookups_[kContains] = builder(LikeForm::Contains, kContains);
+    lookups_[kStartsWith] = builder(LikeForm::StartsWith, kStartsWith);
+    lookups_[kExactMatch] = builder(LikeForm::Exact, kExactMatch);
+    auto message = [](int lookup, const char* text) {
+        return [lookup, text](SearchDriver& s, const IndexedFile&, const std::string& crit) {
+            return NotAvailable(s, crit, lookup, text);
+        };
+    };
+    lookups_[kSoundex] = message(kSoundex, "Soundex index searches are not available");
+    lookups_[kMetaphone] = message(kMetaphone, "Metaphone index searches are not available");
+    lookups_[kRegex] = message(kRegex, "Regex index searches are not available");
+    // "Sqlite" builds its statements from the criteria text itself; until it is attached it
+    // runs nothing.
+    lookups_[kSqlite] = [](SearchDriver& s, const IndexedFile&, const std::string&) {
+        s.SetCriteriaList({});
+        return IndexStatement{};
+    };
+}
+
+void IndexSearcher::SetLookupStatement(int lookup, LookupStatement statement) {
+    lookups_[lookup] = std::move(statement);
+}
+
+std::int64_t IndexSearcher::IndexedRecords() { return host_.IndexedRecords(); }
+
+std::size_t IndexSearcher::LoadFileList() {
+    files_.clear();
+    loaded_ = true;
+    SqliteSession& db = host_.Database();
+    RegisterFoldingLike(db);
+    std::size_t rows = 0;
+    if (!db.IsOpen()) return 0;
+    SqliteStatement st = db.Prepare("SELECT fsha, ftable, ftitles FROM filelist");
+    while (st.Next()) {
+        ++rows;
+        // The first row of a digest wins, as a lookup by it would return that one first.
+        files_.emplace(st.Text(0), IndexedFile{st.Text(1), st.Text(2)});
+    }
+    st.Finalize();
+    // No index yet (no `filelist`): every file is then missing, which offers the rebuild.
+    db.ClearError();
+    return rows;
+}
+
+bool IndexSearcher::Rebuild(SearchDriver& search) {
+    FolderScan scan;
+    if (!host_.RebuildIndex(scan)) return false;
+    // The search goes on with its own n over the list the rebuild scanned.
+    search.scan() = std::move(scan);
+    LoadFileList();
+    return true;
+}
+
+void IndexSearcher::BeforeSearch(SearchDriver& search) {
+    loaded_ = false;
+    if (!host_.FolderChanged()) return;
+    if (!search.host().Messages().Question(kRebuildBeforeSearch)) return;
+    search.host().Show(Control::reminderpanel, false);
+    search.host().Enable(Control::searchbutton, false);
+    FolderScan scan;
+    host_.RebuildIndex(scan);
+}
+
+void IndexSearcher::CheckFileCount(SearchDriver& search, std::size_t n) {
+    const std::size_t rows = LoadFileList();
+    searchnumber_ = search.searchnumber();
+    if (rows == n) return;
+    host_.SetFolderChanged();
+    if (search.host().Messages().Question(kRebuildBeforeSearch)) Rebuild(search);
+}
+
+IndexStatement IndexSearcher::StatementFor(SearchDriver& search, const IndexedFile& file) {
+    SearchHost& host = search.host();
+    std::string crit(TrimView(host.CriteriaText()));
+    if (RemoveUrlPrefixes(crit)) host.SetCriteriaText(crit);
+    search.SetCriteriaList({});
+    if (crit == "*") {
+        IndexStatement st;
+        st.sql = SelectAllFrom(file.ftable);
+        return st;
+    }
+    const int lookup = host.LookupType();
+    auto it = lookups_.find(lookup);
+    if (it == lookups_.end()) it = lookups_.find(kContains);
+    return it->second(search, file, crit);
+}
+
+FileOutcome IndexSearcher::SearchFile(SearchDriver& search) {
+    SearchHost& host = search.host();
+    // A search that began as "FullText" and was switched to "Index" reads `filelist` here.
+    if (!loaded_ || searchnumber_ != search.searchnumber()) {
+        LoadFileList();
+        searchnumber_ = search.searchnumber();
+    }
+    auto row = files_.find(PathDigest(search.currentfile()));
+    if (row == files_.end()) {
+        host_.SetFolderChanged();
+        if (host.Messages().Question(kRebuildMissingFile)) Rebuild(search);
+        return FileOutcome::ended;
+    }
+    const IndexedFile file = row->second;
+
+    IndexStatement st = StatementFor(search, file);
+    if (st.outcome) return *st.outcome;
+    if (st.built) {
+        const std::size_t where = SelectAllFrom(file.ftable).size();
+        if (CleanUpEmptyGroups(st.sql, where)) return FileOutcome::skipped;
+    }
+
+    SqliteSession& db = host_.Database();
+    db.ClearError();
+    std::int64_t total = 0;
+    {
+        SqliteStatement count = db.Prepare("SELECT COUNT(*) FROM " + QuoteIdentifier(file.ftable));
+        if (count.Next()) total = count.Int(0) + 1;
+    }
+    db.ClearError();
+    if (st.sql.empty()) return FileOutcome::skipped;
+
+    SqliteStatement query = db.Prepare(st.sql);
+    std::int64_t k = 0;
+    for (;;) {
+        const SqliteStatement::StepResult step = query.Step();
+        if (step != SqliteStatement::StepResult::Row) break;
+        ++k;
+        const int columns = query.ColumnCount();
+        // Fewer than four columns hold no field: id, fid and frow alone are no hit.
+        if (columns < 4) continue;
+        fieldsPart_.clear();
+        for (int c = 3; c < columns; ++c) {
+            if (c > 3) fieldsPart_.push_back(',');
+            AppendQuotedField(fieldsPart_, query.TextView(c));
+        }
+        search.AddHit(query.TextView(2), fieldsPart_);
+        // No events are processed among the rows, so the bar is drawn only at their end; setting
+        // it for every row would cost the window a redraw request per row for nothing.
+        if ((k & 0xFFF) == 0) host.SetProgress(Control::prgress, k, total);
+    }
+    host.SetProgress(Control::prgress, k, total);
+    query.Finalize();
+    if (db.Failed()) {
+        const std::string error = db.LastError();
+        db.ClearError();
+        if (st.onError) {
+            if (std::optional<FileOutcome> forced = st.onError(error)) return *forced;
+        } else if (st.built) {
+            // A built statement should always run; if the database refuses one, the file may
+            // hold hits that the user must not take for absent.
+            host.Messages().Warning("Unable to search [* " + QtfEscape(search.currentfile()) +
+                                    "] in the index: &" + QtfEscape(error));
+        }
+    }
+    if (search.cancelled()) {
+        host.Enable(Control::menu, true);
+        return FileOutcome::ended;
+    }
+    return FileOutcome::done;
+}
+
+}  // namespace vantrel
