@@ -43,12 +43,20 @@ bool FileReplacer::Open(std::string& error) {
             error = ErrorText(EISDIR);
             return false;
         }
+        // The rename would replace a file that the user may not write, or made read-only for
+        // everyone: opening it for writing would have been refused, and so is replacing it.
+        if ((st.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) {
+            error = ErrorText((st.st_mode & 0222) == 0 ? EACCES : errno);
+            return false;
+        }
         mode = st.st_mode & 07777;
         replacing = true;
     }
     const std::size_t slash = target_.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    // A name may take 255 bytes; the temporary one adds a dot and a suffix, so it holds only the
+    // start of the target's name.
+    const std::string name = (slash == std::string::npos ? target_ : target_.substr(slash + 1)).substr(0, 200);
     // A hidden name of this process, so that two copies of the program never share one.
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp_ = folder + "." + name + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);

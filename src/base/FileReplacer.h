@@ -11,7 +11,8 @@
 //   if (!out.Commit(error)) ...;            // error says why ("No space left on device")
 //
 // A target that is a symbolic link is written where the link points. The new file gets the
-// mode of the file it replaces, or 0644 less the umask.
+// mode of the file it replaces, or 0644 less the umask. A file that cannot be written, or whose
+// mode lets no one write it, is not replaced: Open fails.
 #include <string>
 #include <string_view>
 

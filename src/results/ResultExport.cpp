@@ -124,7 +124,8 @@ bool FolderExport::AllWritten() const {
 FolderExport ExportToFolder(const ResultGridModel& grid, std::string_view chosenFolder, bool usesystemcharset,
                             const ExportProgress& progress) {
     FolderExport result;
-    result.folder = ToForwardSlashes(JoinPath(chosenFolder, kExportFolderName));
+    // The chooser gives a real path: a backslash in it is part of a folder's name.
+    result.folder = JoinPath(chosenFolder, kExportFolderName);
     if (!MakeFolder(result.folder, result.folderError)) return result;
 
     std::optional<SystemCharsetEncoder> encoder;

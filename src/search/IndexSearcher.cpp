@@ -169,7 +169,10 @@ FileOutcome IndexSearcher::SearchFile(SearchDriver& search) {
     db.ClearError();
     if (st.sql.empty()) return FileOutcome::skipped;
 
-    SqliteStatement query = db.Prepare(st.sql);
+    SqliteSession& runOn = st.session != nullptr ? *st.session : db;
+    runOn.ClearError();
+    const std::string_view path = st.rowPath.empty() ? std::string_view(search.currentfile()) : st.rowPath;
+    SqliteStatement query = runOn.Prepare(st.sql);
     std::int64_t k = 0;
     for (;;) {
         const SqliteStatement::StepResult step = query.Step();
@@ -183,16 +186,16 @@ FileOutcome IndexSearcher::SearchFile(SearchDriver& search) {
             if (c > 3) fieldsPart_.push_back(',');
             AppendQuotedField(fieldsPart_, query.TextView(c));
         }
-        search.AddHit(query.TextView(2), fieldsPart_);
+        search.AddHit(path, query.TextView(2), fieldsPart_);
         // No events are processed among the rows, so the bar is drawn only at their end; setting
         // it for every row would cost the window a redraw request per row for nothing.
         if ((k & 0xFFF) == 0) host.SetProgress(Control::prgress, k, total);
     }
     host.SetProgress(Control::prgress, k, total);
     query.Finalize();
-    if (db.Failed()) {
-        const std::string error = db.LastError();
-        db.ClearError();
+    if (runOn.Failed()) {
+        const std::string error = runOn.LastError();
+        runOn.ClearError();
         if (st.onError) {
             if (std::optional<FileOutcome> forced = st.onError(error)) return *forced;
         } else if (st.built) {

@@ -57,6 +57,11 @@ struct IndexStatement {
     // Called when the statement failed, with SQLite's message; gives the outcome it forces, or
     // nothing to pass the failure over (the file then has the rows it gave before it).
     std::function<std::optional<FileOutcome>(const std::string& error)> onError;
+    // Where the statement runs; null: the index's own session. A statement typed by the user
+    // runs on a read-only session of its own.
+    SqliteSession* session = nullptr;
+    // The file the rows come from; empty: the file being searched.
+    std::string rowPath;
 };
 
 // The statement step for one lookup type: given the search (its criteria list can be set), the

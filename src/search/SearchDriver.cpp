@@ -437,10 +437,14 @@ void SearchDriver::SetCriteriaList(std::vector<std::string> list) {
 }
 
 void SearchDriver::AddHit(std::string_view rowNumber, std::string_view fieldsPart) {
+    AddHit(currentfile_, rowNumber, fieldsPart);
+}
+
+void SearchDriver::AddHit(std::string_view path, std::string_view rowNumber, std::string_view fieldsPart) {
     if (resultcount_++ < settings_.maxresults) {
         StartResultLines();
         line_.clear();
-        AppendQuotedField(line_, currentfile_);
+        AppendQuotedField(line_, path);
         line_.push_back(',');
         AppendQuotedField(line_, rowNumber);
         line_.push_back(',');

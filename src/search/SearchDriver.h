@@ -73,6 +73,9 @@ public:
     // For the index side: counts a hit and keeps its result line while `maxresults` allows,
     // else sets `limithit`. `fieldsPart` is the row's fields already quoted and joined.
     void AddHit(std::string_view rowNumber, std::string_view fieldsPart);
+    // The same for a row of another file than the one being searched (a statement over another
+    // table): `path` is the file the row came from.
+    void AddHit(std::string_view path, std::string_view rowNumber, std::string_view fieldsPart);
     // For the index side: the criteria list as the index branch builds it for a file.
     void SetCriteriaList(std::vector<std::string> list);
     // Counts the searches run by this driver; the index side keeps what it read per search.

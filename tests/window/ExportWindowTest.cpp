@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../common/ScopedCharset.h"
 #include "WindowFixture.h"
 #include "base/QtfEscape.h"
 #include "results/ui/ResultGrid.h"
@@ -156,4 +157,27 @@ TEST_F(ExportWindowTest, ExportsWaitWhileAnotherOperationRuns) {
     w.SaveResultsAs();
     EXPECT_TRUE(dialogs.requests.empty());
     op.End();
+}
+
+TEST_F(ExportWindowTest, SingleFileExportWarnsWhenARowCannotBeSaved) {
+    vantrel3& w = OpenWithResults();
+    w.grid->BeginBatch();
+    w.grid->AddResultLines({R"("Source","Row","Price")", "\"/f/c.csv\",\"1\",\"5 \xE2\x82\xAC\""}, false);
+    w.grid->EndBatch();
+    WriteFile("out/prices.csv", "earlier export");
+    w.savefile = PathOf("out/prices.csv");
+    w.usesystemcharset = true;
+    {
+        // The euro sign has no place in Latin-1: the file is not written, and the user is told.
+        vantrel::testing::ScopedCharset latin1("ISO-8859-1");
+        w.SaveResults();
+    }
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].kind, RecordingMessageSink::Kind::Warning);
+    EXPECT_EQ(messages.log[0].qtf, "Unable to save " + QtfEscape(PathOf("out/prices.csv")) + "&" +
+                                       QtfEscape("Row 7 of the grid holds characters that the system character set "
+                                                 "ISO-8859-1 cannot hold") +
+                                       "&The file was not written.");
+    EXPECT_EQ(ReadFile("out/prices.csv"), "earlier export");
+    EXPECT_FALSE(w.prgress2->IsShown());
 }

@@ -4,6 +4,7 @@
 
 #include "search/IndexSearcher.h"
 #include "search/SearchDriver.h"
+#include "search/SqliteIndexLookup.h"
 #include "search/ui/WindowSearchHost.h"
 #include "shell/ui/vantrel3.h"
 
@@ -48,6 +49,8 @@ void vantrel3::RunSearch() {
     vantrel::SearchDriver search(searchHost);
     WindowIndexSearchHost indexHost(*this);
     vantrel::IndexSearcher index(indexHost);
+    vantrel::SqliteIndexLookup sqlite(indexHost, homedir);
+    sqlite.AttachTo(index);
     search.SetIndexSearch(&index);
     searchingWindow = this;
     runningSearch = &search;

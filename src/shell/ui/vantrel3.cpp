@@ -215,8 +215,6 @@ vantrel3::vantrel3(const vantrel3Options& options)
 
 vantrel3::~vantrel3() {
     db.Close();
-    if (splitout) std::fclose(splitout);
-    splitout = nullptr;
 }
 
 void vantrel3::InitLayout() {

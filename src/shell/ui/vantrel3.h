@@ -26,6 +26,7 @@
 #include "base/Host.h"
 #include "base/MessageSink.h"
 #include "csv/ScanFolders.h"
+#include "csv/SplitTool.h"
 #include "index/Sqlite.h"
 #include "results/ui/ResultGrid.h"
 #include "search/ColumnTitles.h"
@@ -97,7 +98,6 @@ public:
     std::vector<std::string> criterialist;
     std::vector<std::string> resultlines;
     std::vector<std::string> tableinfo;
-    std::FILE* splitout = nullptr;  // the split tool's open part file; closed by the destructor
     int reminders = 1;
     int recordssearched = 0;
     int64_t rowsprocessed = 0;
@@ -176,6 +176,12 @@ public:
     // The title entries of the CSV files under `folder` (the text of basepathedit).
     std::vector<vantrel::TitleEntry> CollectColumnTitles(const std::string& folder);
     void BuildIndex();
+    // The Tools menu's "Split File": asks for a CSV file and a folder, and splits the file into
+    // FILE_SPLIT_NUM parts (2 when that is below 2).
+    void SplitFile();
+    // Splits `source` into `parts` parts under `folder` (empty: "VTL-SPLIT" in the home folder).
+    // The split tool's engine holds the part file being written (`splitout`).
+    vantrel::SplitOutcome SplitIntoParts(const std::string& source, const std::string& folder, int parts);
     // The build itself, inside an operation that already runs (the search's rebuild offers).
     void RunIndexBuild();
     // Takes a folder scan's results into the window's fields (csvfiles and the scan counters),

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LikeCase{"LaterSegmentsOutOfOrder", "%a%b%c", "xbxaxc", false},
                       LikeCase{"LastSegmentRetried", "%ab", "abxab", true},
                       LikeCase{"UnderscoreInLastSegment", "%a_", "abab", true}),
-    [](const ::testing::TestParamInfo<LikeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LikeCase>& p) { return std::string(p.param.name); });
 
 TEST(FoldingLike, ReplacesLikeOnTheSession) {
     SqliteSession db;

@@ -326,7 +326,7 @@ TEST(ExportToFile, HeaderOfLettersThenEveryRowWithEveryColumn) {
 TEST(ExportToFile, FailuresLeaveTheTargetAsItWas) {
     TempFolder tmp;
     const std::string path = tmp.Write("out.csv", "earlier export\n");
-    ::chmod(path.c_str(), 0600);
+    ::chmod(path.c_str(), 0640);
     const ResultGridModel m = Grid({{T, {"Source", "Row", "A"}}, {H, {"/d/a.csv", "1", std::string(5000, 'x')}},
                                     {H, {"/d/a.csv", "2", "5 \xE2\x82\xAC"}}});
 
@@ -355,7 +355,7 @@ TEST(ExportToFile, FailuresLeaveTheTargetAsItWas) {
     ASSERT_EQ(ExportToFile(Grid({}), path, false).outcome, FileExport::Outcome::Saved);
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST(ExportToFile, WritesThroughASymbolicLink) {
@@ -420,4 +420,65 @@ TEST(ExportReadBack, PythonCsvGivesBackTheGridsCells) {
     ASSERT_EQ(e.files.size(), 2u);
     EXPECT_EQ(ReadWithPythonCsv(e.files[0].path), (Rows{RowCells(m, 0, 5), RowCells(m, 1, 5), RowCells(m, 2, 5)}));
     EXPECT_EQ(ReadWithPythonCsv(e.files[1].path), (Rows{RowCells(m, 3, 3), RowCells(m, 4, 3)}));
+}
+
+// ---- Names and targets as users have them.
+
+TEST(ExportToFolder, ChosenFolderIsTakenAsItIsNamed) {
+    TempFolder tmp;
+    // A backslash is an ordinary character in a folder's name here, as are quotes, "_", a line
+    // feed and a Latin-1 byte; "we" exists beside it, so a backslash read as a slash would write there.
+    const std::string chosen = tmp.path() + "/we\\ird \"q\"_x\n\xE9";
+    std::filesystem::create_directories(chosen);
+    std::filesystem::create_directories(tmp.path() + "/we/ird \"q\"_x\n\xE9");
+    const ResultGridModel m = Grid({{T, {"Source", "Row", "A"}}, {H, {"/d/a.csv", "1", "x"}}});
+    const FolderExport e = ExportToFolder(m, chosen, false);
+    ASSERT_TRUE(e.AllWritten()) << e.folderError;
+    EXPECT_EQ(e.folder, chosen + "/search_results");
+    EXPECT_EQ(Slurp(chosen + "/search_results/result-a.csv"), "\"Source\",\"Row\",\"A\"\r\n\"/d/a.csv\",\"1\",\"x\"\r\n");
+    EXPECT_TRUE(Entries(tmp.path() + "/we/ird \"q\"_x\n\xE9").empty());
+}
+
+TEST(ExportToFolder, FolderIsMadeWithMode0755WhateverTheUmask) {
+    TempFolder tmp;
+    const ResultGridModel m = Grid({{T, {"Source", "Row", "A"}}, {H, {"/d/a.csv", "1", "x"}}});
+    const mode_t old = ::umask(0);
+    const FolderExport e = ExportToFolder(m, tmp.path(), false);
+    ::umask(old);
+    ASSERT_TRUE(e.AllWritten());
+    struct stat st {};
+    ASSERT_EQ(::stat(e.folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+}
+
+TEST(ExportToFolder, LongSourceFileNamesAreWritten) {
+    TempFolder tmp;
+    // "result-" and a name of 240 bytes still fit the 255 bytes a name may have.
+    const std::string name = std::string(236, 'n') + ".csv";
+    const ResultGridModel m = Grid({{T, {"Source", "Row", "A"}}, {H, {"/d/" + name, "1", "x"}}});
+    const FolderExport e = ExportToFolder(m, tmp.path(), false);
+    ASSERT_EQ(e.files.size(), 1u);
+    EXPECT_TRUE(e.files[0].written) << e.files[0].error;
+    EXPECT_EQ(Entries(e.folder), std::vector<std::string>{"result-" + name});
+}
+
+TEST(ExportToFile, ReadOnlyTargetIsNotReplaced) {
+    TempFolder tmp;
+    const ResultGridModel m = Grid({{T, {"Source", "Row", "A"}}, {H, {"/d/a.csv", "1", "x"}}});
+    const std::string path = tmp.Write("kept.csv", "the user's own file\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const FileExport single = ExportToFile(m, path, false);
+    EXPECT_EQ(single.outcome, FileExport::Outcome::OpenFailed);
+    EXPECT_NE(single.error, "");
+    EXPECT_EQ(Slurp(path), "the user's own file\n");
+
+    const std::string earlier = tmp.Write("search_results/result-a.csv", "kept too\n");
+    ASSERT_EQ(::chmod(earlier.c_str(), 0444), 0);
+    const FolderExport multi = ExportToFolder(m, tmp.path(), false);
+    ASSERT_EQ(multi.files.size(), 1u);
+    EXPECT_FALSE(multi.files[0].written);
+    EXPECT_NE(multi.files[0].error, "");
+    EXPECT_EQ(Slurp(earlier), "kept too\n");
+    EXPECT_EQ(Entries(tmp.path()), (std::vector<std::string>{"kept.csv", "search_results"}));
+    EXPECT_EQ(Entries(multi.folder), std::vector<std::string>{"result-a.csv"});
 }

@@ -133,6 +133,6 @@ INSTANTIATE_TEST_SUITE_P(IndexSearch, IndexDifferential,
                                            DiffCase{"StartsWithAny", kStartsWith, 0},
                                            DiffCase{"StartsWithAll", kStartsWith, 1},
                                            DiffCase{"ExactAny", kExactMatch, 0}, DiffCase{"ExactAll", kExactMatch, 1}),
-                         [](const ::testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<DiffCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

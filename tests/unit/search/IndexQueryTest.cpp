@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(SELECT * FROM table1 WHERE (vtl_name LIKE 'x' ESCAPE '\' ))"},
         QueryCase{"ColumnNameQuoted", E, {"c==x"}, -1, "|frow|vtl_Nr#|",
                   R"(SELECT * FROM table1 WHERE ("vtl_nr#" LIKE 'x' ESCAPE '\' ))"}),
-    [](const ::testing::TestParamInfo<QueryCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<QueryCase>& p) { return std::string(p.param.name); });
 
 TEST(IndexQuery, EmptyTableNameGivesNothing) {
     EXPECT_EQ(BuildContainsQuery({"x"}, BuildColumnLetters(), 0, "", kTitles), "");

@@ -10,6 +10,7 @@
 #include "search/IndexSearcher.h"
 #include "search/SearchDriver.h"
 #include "search/SearchReport.h"
+#include "IndexSearchFixture.h"
 #include "RecordingSearchHost.h"
 #include "TestIndexSearchHost.h"
 
@@ -17,55 +18,10 @@ using namespace vantrel;
 using vantrel::testing::TestIndexSearchHost;
 using vantrel::testing::RecordingSearchHost;
 using vantrel::testing::TempFolder;
+using vantrel::testing::Grid;
+using vantrel::testing::IndexSearchFixture;
 
 namespace {
-
-using Grid = std::vector<std::vector<std::string>>;
-
-struct IndexSearchFixture : ::testing::Test {
-    TempFolder dir;      // holds "search" and "include"
-    std::string folder;  // the search folder
-    RecordingSearchHost host;
-    TestIndexSearchHost index;
-    IndexSearcher searcher{index};
-    SearchDriver search{host};
-
-    void SetUp() override {
-        folder = dir.path() + "/search";
-        std::filesystem::create_directories(folder);
-        std::filesystem::create_directories(dir.path() + "/include");
-        index.build.dbfile = dir.path() + "/include/csvindex.db";
-        index.build.folder = folder;
-        host.folder = folder;
-        host.searchtype = kIndex;
-        search.SetIndexSearch(&searcher);
-    }
-    std::string Write(const std::string& name, const std::string& text) { return dir.Write("search/" + name, text); }
-    void Build() {
-        FolderScan scan;
-        index.RebuildIndex(scan);
-        index.rebuilds = 0;
-        ASSERT_TRUE(index.build.db.IsOpen());
-    }
-    void Run(const std::string& criteria, int lookup = kContains, int match = 0) {
-        host.criteria = criteria;
-        host.lookup = lookup;
-        host.match = match;
-        search.RunSearch();
-    }
-    Grid GridRows() const {
-        Grid rows;
-        for (const std::string& line : host.GridLines()) rows.push_back(SplitCsv(line, ','));
-        return rows;
-    }
-    // The row numbers of the hits in the grid, without the header lines.
-    std::vector<std::string> HitRows() const {
-        std::vector<std::string> out;
-        for (const auto& r : GridRows())
-            if (r.size() > 1 && r[0] != "Source") out.push_back(r[1]);
-        return out;
-    }
-};
 
 TEST_F(IndexSearchFixture, ContainsGivesPathRowAndFieldsUnderTheHeaderLine) {
     const std::string a = Write("a.csv", "Name,City\nSmith,York\nJones,Leeds\nsmithers,Oslo\n");
@@ -139,7 +95,9 @@ TEST_P(EmptyGroups, DecideWhetherTheFileRuns) {
     Build();
     Run(GetParam().criteria, kContains, GetParam().match);
     EXPECT_EQ(HitRows(), GetParam().rows);
-    if (GetParam().rows.empty()) EXPECT_TRUE(host.gridFills.empty());
+    if (GetParam().rows.empty()) {
+        EXPECT_TRUE(host.gridFills.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(IndexSearch, EmptyGroups,
@@ -151,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(IndexSearch, EmptyGroups,
                                            // Blank criteria are dropped, not "every row".
                                            GroupCase{"TrailingEmptyCriterion", "smith//", 0, {"1"}},
                                            GroupCase{"BlankCriterionBetween", "smith// //jones", 0, {"1", "2"}}),
-                         [](const ::testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<GroupCase>& p) { return std::string(p.param.name); });
 
 TEST_F(IndexSearchFixture, MaxResultsKeepsTenOfTwentyFiveAndCountsAll) {
     std::string text = "Name\n";
@@ -280,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AgreeCase{"NonAsciiCapitalInCriteria", "c==ÉCOLE", kExactMatch, {"3", "4"}},
                       AgreeCase{"Apostrophe", "o'brien", kStartsWith, {"5"}},
                       AgreeCase{"EmptyCriterionDropped", "école//", kContains, {"3", "4"}}),
-    [](const ::testing::TestParamInfo<AgreeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AgreeCase>& p) { return std::string(p.param.name); });
 
 TEST_F(IndexSearchFixture, WholeRowSearchOfAFileOf1500Columns) {
     std::string titles, row;

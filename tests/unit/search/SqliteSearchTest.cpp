@@ -1,0 +1,182 @@
+// Whole searches with the lookup type "Sqlite" over a real index.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "IndexSearchFixture.h"
+#include "base/QtfEscape.h"
+#include "search/SqliteIndexLookup.h"
+
+using namespace vantrel;
+using vantrel::testing::Grid;
+using vantrel::testing::IndexSearchFixture;
+using vantrel::testing::Query;
+
+namespace {
+
+struct SqliteSearch : IndexSearchFixture {
+    std::string home;
+    std::unique_ptr<SqliteIndexLookup> sqlite;
+
+    void SetUp() override {
+        IndexSearchFixture::SetUp();
+        home = dir.path() + "/home";
+        std::filesystem::create_directories(home);
+        sqlite = std::make_unique<SqliteIndexLookup>(index, home);
+        sqlite->AttachTo(searcher);
+    }
+    // The file of a table, from filelist.
+    std::string PathOf(const std::string& table) {
+        auto rows = Query(index.build.dbfile, "SELECT fpath FROM filelist WHERE ftable = '" + table + "'");
+        return rows.size() == 1 ? rows[0][0] : "<none>";
+    }
+    void ExpectStoppedWithControlsRestored() {
+        EXPECT_TRUE(host.shown["searchbutton"]);
+        EXPECT_FALSE(host.shown["stopbutton"]);
+        EXPECT_TRUE(host.enabled["menu"]);
+        // The end of the search did not run: no summary, no grid finish.
+        EXPECT_TRUE(host.CallsStartingWith("finishgrid").empty());
+    }
+};
+
+TEST_F(SqliteSearch, AConditionRunsOnEveryFile) {
+    const std::string a = Write("a.csv", "Name,City\nAnn,Oslo\nBob,Rome\nAbe,Oslo\n");
+    const std::string b = Write("b.csv", "Name,City,Zip\nAxel,Oslo,1\nCid,Oslo,2\n");
+    Build();
+    Run("name like 'a%' and city = 'Oslo'", kSqlite);
+    Grid hits;
+    for (const auto& row : GridRows())
+        if (row[0] != "Source") hits.push_back(row);
+    std::sort(hits.begin(), hits.end());
+    EXPECT_EQ(hits, (Grid{{a, "1", "Ann", "Oslo"}, {a, "3", "Abe", "Oslo"}, {b, "1", "Axel", "Oslo", "1"}}));
+    EXPECT_TRUE(host.messages.information.empty());
+    EXPECT_TRUE(search.criterialist().empty());
+}
+
+// The rows of a statement over another table come from that table's file, under its titles,
+// and the search ends after the first file.
+TEST_F(SqliteSearch, ATableStatementRunsOnceWithTheTablesOwnPathAndTitles) {
+    Write("a.csv", "Name,City\nAnn,Oslo\n");
+    Write("b.csv", "Item,Price\npen,2\nink,5\n");
+    Build();
+    const std::string second = PathOf("table2");
+    // "price" is a column of table2's file but not of the file being searched: it stays bare and
+    // SQLite does not know it, which gives no rows and no message.
+    Run("select * from table2 where price > 3", kSqlite);
+    EXPECT_EQ(search.resultcount(), 0);
+    EXPECT_TRUE(host.messages.information.empty());
+    EXPECT_EQ(host.CallsStartingWith("label:prgress_label:Searching:").size(), 1u);
+
+    host.calls.clear();
+    Run("select * from table2 limit 1", kSqlite);
+    EXPECT_EQ(host.CallsStartingWith("label:prgress_label:Searching:").size(), 1u);
+    EXPECT_EQ(search.currentfile(), PathOf("table1"));
+    ASSERT_EQ(host.gridFills.size(), 1u);
+    const Grid rows = GridRows();
+    const std::vector<std::string> titles = second.find("a.csv") != std::string::npos
+                                                ? std::vector<std::string>{"Source", "Row", "Name", "City"}
+                                                : std::vector<std::string>{"Source", "Row", "Item", "Price"};
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], titles);
+    EXPECT_EQ(rows[1][0], second);
+}
+
+TEST_F(SqliteSearch, CompareListsTheRowsOfOneTableMissingFromTheOther) {
+    Write("a.csv", "Name,City\nAnn,Oslo\nBob,Rome\n");
+    Write("b.csv", "Name,City\nAnn,Oslo\nBob,Oslo\n");
+    Build();
+    Run("select table1 compare table2", kSqlite);
+    const Grid rows = GridRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"Source", "Row", "Name", "City"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{PathOf("table1"), "2", "Bob", "Rome"}));
+    EXPECT_EQ(host.gridFills.size(), 1u);
+}
+
+TEST_F(SqliteSearch, SplitCommandSplitsAndStopsTheSearch) {
+    std::string big = "Name,City\n";
+    for (int i = 0; i < 60; ++i) big += "person" + std::to_string(i) + "," + std::string(60, 'c') + "\n";
+    Write("big.csv", big);
+    Build();
+    host.statuses.clear();
+    Run("select table1 split 2", kSqlite);
+    const std::string folder = home + "/VTL-SPLIT/big_split";
+    EXPECT_TRUE(std::filesystem::exists(folder + "/big_2.csv"));
+    EXPECT_EQ(host.messages.information,
+              std::vector<std::string>{"[* All Done! ] & Files were save in:- &" + QtfEscape(folder + "/")});
+    EXPECT_TRUE(host.gridFills.empty());
+    ExpectStoppedWithControlsRestored();
+}
+
+struct StopCase {
+    const char* name;
+    const char* criteria;
+    const char* message;
+};
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class SqliteSearchStops : public SqliteSearch, public ::testing::WithParamInterface<StopCase> {};
+
+// Each stops at the first file with its message, before anything enters the grid.
+TEST_P(SqliteSearchStops, ShowsItsMessageAndStops) {
+    Write("a.csv", "Name,City\nAnn,Oslo\n");
+    Write("b.csv", "Name,City\nBob,Oslo\n");
+    Build();
+    Run(GetParam().criteria, kSqlite);
+    EXPECT_EQ(host.messages.information, std::vector<std::string>{GetParam().message});
+    EXPECT_TRUE(host.gridFills.empty());
+    ExpectStoppedWithControlsRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SqliteSearchStops,
+    ::testing::Values(
+        StopCase{"SelectOne", "SELECT 1", "[* [@3 SQL Error ]] "},
+        StopCase{"SyntaxError", "name = = 'Ann'", "near `\"`=`\"`: syntax error"},
+        StopCase{"NoSuchTableToSplit", "select table99 split 3",
+                 "[* [@3 table99 ] No such table! ] & Check the table info (Tools menu)."},
+        StopCase{"AbsentTable", "select * from table77",
+                 "[* [@3 table77 does not exist ]] & Check the table info (Tools menu)."},
+        StopCase{"ColumnsDoNotMatch", "select table1 compare table9",
+                 "[* [@3 table1 columns do not match table9 columns ]] & Check the table info (Tools menu)."}),
+    [](const ::testing::TestParamInfo<StopCase>& p) { return std::string(p.param.name); });
+
+TEST_F(SqliteSearch, MissingNamesAndNarrowAnswersGiveNoRowsAndNoMessage) {
+    Write("a.csv", "Name,City\nAnn,Oslo\n");
+    Write("b.csv", "Name,City\nBob,Oslo\n");
+    Build();
+    for (const char* criteria : {"vtl_nmae = 'Ann'", "select vtl_name from index", "select count( * ) from index"}) {
+        SCOPED_TRACE(criteria);
+        host.calls.clear();
+        Run(criteria, kSqlite);
+        EXPECT_EQ(search.resultcount(), 0);
+        EXPECT_TRUE(host.messages.information.empty());
+        // Both files were searched, and the search ended as usual.
+        EXPECT_EQ(host.CallsStartingWith("finishgrid").size(), 1u);
+    }
+}
+
+// Criteria emptied while the search runs: the next files have nothing to ask, and nothing is
+// read past the end of an empty list of words.
+TEST_F(SqliteSearch, CriteriaEmptiedDuringTheSearchSkipTheRemainingFiles) {
+    Write("a.csv", "Name,City\nAnn,Oslo\n");
+    Write("b.csv", "Name,City\nAnn,Rome\n");
+    Build();
+    host.onEvents = [&](int n) {
+        if (n >= 2) host.criteria = "   ";
+    };
+    Run("name = 'Ann'", kSqlite);
+    EXPECT_EQ(search.resultcount(), 1);
+    EXPECT_TRUE(host.messages.information.empty());
+}
+
+TEST_F(SqliteSearch, TheCriteriaCannotChangeTheIndex) {
+    Write("a.csv", "Name,City\nAnn,Oslo\n");
+    Build();
+    Run("1; DELETE FROM table1", kSqlite);
+    Run("select * from index where 1; DROP TABLE filelist", kSqlite);
+    EXPECT_EQ(Query(index.build.dbfile, "SELECT count(*) FROM table1")[0][0], "1");
+    EXPECT_EQ(Query(index.build.dbfile, "SELECT count(*) FROM filelist")[0][0], "1");
+}
+
+}  // namespace
