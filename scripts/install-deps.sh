@@ -10,6 +10,7 @@ PKGS=(
   xdg-utils ripgrep
   sqlite3
   python3
+  clang libclang-rt-14-dev llvm
 )
 missing=()
 for p in "${PKGS[@]}"; do

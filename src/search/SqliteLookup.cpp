@@ -300,9 +300,10 @@ std::string FinishSqliteStatement(std::string_view prefix, std::string_view rewr
              at = FindIndexWord(p.text, at + ftable.size()))
             p.text.replace(at, 5, ftable);
     }
-    std::string statement = std::string(prefix) + Join(pieces) + ";";
-    ReplaceAll(statement, ";;", ";");
-    return statement;
+    // The ";" typed at the end and the one added make one; a literal keeps its own ";;".
+    std::vector<Piece> statement = CutAtQuotes(std::string(prefix) + Join(pieces) + ";");
+    ReplaceOutsideQuotes(statement, ";;", ";");
+    return Join(statement);
 }
 
 TableCommand MatchTableCommand(std::string_view rewritten) {

@@ -5,9 +5,7 @@
 // line by line.
 #include <gtest/gtest.h>
 
-#define PCRE2_CODE_UNIT_WIDTH 8
 #include <glib.h>
-#include <pcre2.h>
 
 #include <map>
 #include <random>
@@ -16,180 +14,26 @@
 
 #include "base/Trim.h"
 #include "csv/DetectSeparator.h"
-#include "csv/SanitizeTitle.h"
 #include "csv/SplitCsv.h"
-#include "search/ColumnLetters.h"
 #include "search/CriteriaText.h"
-#include "search/Metaphone.h"
 #include "search/ResultLine.h"
 #include "search/RowMatcher.h"
 #include "search/SearchDriver.h"
-#include "search/Soundex.h"
+
+#include "../../common/ReferenceMatcher.h"
 #include "RecordingSearchHost.h"
 
 using namespace vantrel;
 
 namespace {
 
-enum Lookup { kContains, kStartsWith, kExact, kSoundex, kMetaphone, kRegex };
-
-namespace reference {
-
-std::string Lower(const std::string& s) {
-    std::string out;
-    const char* p = s.data();
-    const char* end = p + s.size();
-    while (p < end) {
-        const gunichar u = g_utf8_get_char_validated(p, end - p);
-        if (static_cast<unsigned char>(*p) < 0x80 || u == static_cast<gunichar>(-1) ||
-            u == static_cast<gunichar>(-2)) {
-            char c = *p++;
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-            out.push_back(c);
-            continue;
-        }
-        char buf[8];
-        out.append(buf, static_cast<std::size_t>(g_unichar_to_utf8(g_unichar_tolower(u), buf)));
-        p = g_utf8_next_char(p);
-    }
-    return out;
-}
-
-std::string Trim(const std::string& s) {
-    const char* blanks = " \t\n\v\f\r";
-    const std::size_t b = s.find_first_not_of(blanks);
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(blanks) - b + 1);
-}
-
-std::vector<std::string> SplitDropEmpty(const std::string& s, const std::string& at) {
-    std::vector<std::string> parts;
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t i = s.find(at, from);
-        const std::string part = s.substr(from, i == std::string::npos ? std::string::npos : i - from);
-        if (!part.empty()) parts.push_back(part);
-        if (i == std::string::npos) return parts;
-        from = i + at.size();
-    }
-}
-
-bool SameIgnoringCase(std::string a, std::string b) {
-    for (char& c : a) c = static_cast<char>(g_ascii_tolower(c));
-    for (char& c : b) c = static_cast<char>(g_ascii_tolower(c));
-    return a == b;
-}
-
-bool Has(const std::string& haystack, const std::string& needle) {
-    return haystack.find(needle) != std::string::npos;
-}
-
-bool RegexFinds(const std::string& pattern, const std::string& subject) {
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                     PCRE2_UTF, &error, &offset, nullptr);
-    if (!code) return false;
-    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
-    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
-                               0, 0, data, nullptr);
-    pcre2_match_data_free(data);
-    pcre2_code_free(code);
-    return rc >= 0;
-}
-
-struct Settings {
-    int lookup;
-    int match;
-    int separator;
-    int codelength;
-    int spacereplace;
-};
-
-// One test: field f (or, for whole-row tests of the field-wise matchers, each field) against v.
-bool FieldTest(const Settings& s, const std::string& f, const std::string& v) {
-    switch (s.lookup) {
-    case kContains:
-        return Has(f, v);
-    case kStartsWith:
-        return Has("|" + Trim(f), "|" + v);
-    case kExact:
-        return Has("|" + Trim(f) + "|", "|" + v + "|");
-    case kSoundex: {
-        const std::string code = SoundexCode(v, s.codelength);
-        return !code.empty() && Has(SoundexCode(f, s.codelength), code);
-    }
-    case kMetaphone: {
-        const std::string code = MetaphoneCode(v, s.codelength);
-        return !code.empty() && Has(MetaphoneCode(f, s.codelength), code);
-    }
-    default:
-        return RegexFinds(v, f);
-    }
-}
-
-bool Matches(const Settings& s, std::vector<std::string> criteria, const std::string& titleLine,
-             const std::string& row) {
-    if (Trim(row).empty()) return false;
-    if (s.match != 0 && s.match != 1) return false;
-    const std::vector<std::string> letters = BuildColumnLetters();
-    std::vector<std::string> titles = SplitCsv(Lower(titleLine), s.separator);
-    for (std::string& t : titles) t.erase(std::remove(t.begin(), t.end(), '"'), t.end());
-    const std::string lowered = Lower(row);
-    const std::vector<std::string> fields = SplitCsv(s.lookup == kRegex ? row : lowered, s.separator);
-
-    if (s.lookup == kMetaphone)
-        for (std::string& c : criteria) c = Trim(c);
-    std::vector<std::string> kept;
-    for (const std::string& c : criteria)
-        if (!Trim(c).empty()) kept.push_back(c);
-    if (kept.empty()) return false;
-
-    for (const std::string& item : kept) {
-        bool ok = false;
-        const std::vector<std::string> parts = SplitDropEmpty(item, "==");
-        if (parts.size() != 2) {
-            const std::string c = Trim(item);
-            if (s.lookup == kContains) ok = Has(lowered, c);
-            else if (s.lookup == kRegex) ok = RegexFinds(c, row);
-            else
-                for (const std::string& g : fields) ok = ok || FieldTest(s, g, c);
-        } else {
-            const std::vector<std::string> refs = SplitDropEmpty(Lower(Trim(parts[0])), ",");
-            std::string v = Trim(parts[1]);
-            if (s.lookup != kRegex) v = Lower(v);
-            for (const std::string& r : refs) {
-                std::vector<std::size_t> selected;
-                if (r.size() <= 2) {
-                    for (std::size_t m = 0; m < letters.size(); ++m) {
-                        const bool same = s.lookup == kContains && s.match == 0
-                            ? SameIgnoringCase(SanitizeTitle(Trim(r), s.spacereplace),
-                                               SanitizeTitle(Trim(letters[m]), s.spacereplace))
-                            : SameIgnoringCase(Trim(r), Trim(letters[m]));
-                        if (same && m >= 2 && m - 2 < fields.size()) selected.push_back(m - 2);
-                    }
-                } else {
-                    const std::string name = SanitizeTitle(Trim(r), s.spacereplace);
-                    for (std::size_t k = 0; k < titles.size(); ++k)
-                        if (SanitizeTitle(Trim(titles[k]), s.spacereplace) == name && k < fields.size())
-                            selected.push_back(k);
-                }
-                for (std::size_t k : selected) {
-                    if (s.lookup == kStartsWith && s.match == 1 && v.empty()) continue;
-                    ok = ok || FieldTest(s, fields[k], v);
-                }
-            }
-        }
-        if (s.match == 0 && ok) return true;
-        if (s.match == 1 && !ok) return false;
-    }
-    return s.match == 1;
-}
+namespace reference = vantrel::testing::reference;
+using namespace vantrel::testing::reference;
 
 // The lines of a file as the search reads them: without a byte order mark; at line feeds (a
 // carriage return before one dropped), or at carriage returns when the first 64 KiB hold some
 // but no line feed (a line feed right after one then belongs to that line end).
-std::vector<std::string> Lines(std::string text) {
+std::vector<std::string> FileLines(std::string text) {
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     const std::string head = text.substr(0, 1 << 16);
     const bool crEnds = head.find('\n') == std::string::npos && head.find('\r') != std::string::npos;
@@ -209,8 +53,6 @@ std::vector<std::string> Lines(std::string text) {
     }
     return lines;
 }
-
-}  // namespace reference
 
 // Generated material: words that share sounds and prefixes, in varied case, with the bytes that
 // give the rules trouble (quotes, bars, blanks, letters outside ASCII, invalid UTF-8).
@@ -265,7 +107,7 @@ struct Generator {
         return line;
     }
     std::string Value(int lookup) {
-        if (lookup == kRegex) return Pick(kPatterns);
+        if (lookup == reference::kRegex) return Pick(kPatterns);
         std::string w = Chance(10) < 6 ? Pick(kCommonWords) : Pick(kWords);
         if (Chance(3) == 0) w = w.substr(0, 1 + w.size() / 3);
         if (Chance(5) == 0) w = " " + w;
@@ -293,7 +135,7 @@ TEST(RowMatcherReference, AgreesWithTheLiteralRulesOnGeneratedRows) {
     Generator gen;
     const int separators[] = {',', ';', '\t'};
     const int lengths[] = {9, 9, 9, 4, 1, 0, -1};
-    for (int lookup = kContains; lookup <= kRegex; ++lookup) {
+    for (int lookup = reference::kContains; lookup <= reference::kRegex; ++lookup) {
         for (int match = 0; match <= 1; ++match) {
             int compared = 0;
             int matched = 0;
@@ -304,7 +146,7 @@ TEST(RowMatcherReference, AgreesWithTheLiteralRulesOnGeneratedRows) {
                 const int n = 1 + gen.Chance(match == 1 ? 2 : 3);
                 for (int k = 0; k < n; ++k) {
                     std::string c = gen.Criterion(lookup);
-                    criteria.push_back(lookup == kRegex ? c : reference::Lower(c));
+                    criteria.push_back(lookup == reference::kRegex ? c : reference::Lower(c));
                 }
                 const std::string titles = gen.TitleLine(s.separator);
                 RowMatcher m;
@@ -332,7 +174,6 @@ TEST(RowMatcherReference, AgreesWithTheLiteralRulesOnGeneratedRows) {
 }
 
 }  // namespace
-
 namespace {
 
 // A folder that gives the block search trouble: line ends of every kind, a byte order mark,
@@ -389,7 +230,7 @@ Expected ExpectedSearch(const std::vector<std::string>& paths, const std::map<st
     std::string line;
     for (const std::string& path : paths) {
         e.events.push_back(e.records);
-        const std::vector<std::string> lines = reference::Lines(content.at(path));
+        const std::vector<std::string> lines = FileLines(content.at(path));
         const std::string title = lines.empty() ? "" : lines[0];
         const int separator = ChooseSeparator(CountSeparators(title, 0), 0);
         std::vector<std::string> fill{BuildHeaderLine(SplitCsv(title, separator))};

@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "SELECT * FROM table4 WHERE vtl_note = 'two  blanks  here ';"},
         StatementCase{"LiteralWithDoubledQuote", "note = 'it''s in the index  now'",
                       "SELECT * FROM table4 WHERE vtl_note = 'it''s in the index  now';"},
+        StatementCase{"LiteralWithDoubledSemicolon", "note = 'a;;b';",
+                      "SELECT * FROM table4 WHERE vtl_note = 'a;;b';"},
         StatementCase{"LiteralHoldingIndex", "select * from index where note = 'INDEX'",
                       "SELECT * FROM table4 WHERE vtl_note = 'INDEX';"},
         StatementCase{"IndexInsideALongerName", "INDEXED = 1 and select_index = 2",
