@@ -8,6 +8,7 @@
 // into the same file system; the outputs are removed between runs, outside the timings.
 #include <glib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -102,6 +103,9 @@ int main(int argc, char** argv) {
         fs::create_directories(ours);
         fs::create_directories(theirs);
     };
+    // Each run starts with no dirty pages of the other's 500 MB of output waiting to be written:
+    // otherwise the second writer of a round is held back by the first one's writeback.
+    auto settle = [] { ::sync(); };
     bench::RunProgram({"cat", source}, bench::Output::Discard);  // warm the page cache
 
     bench::SilentHost<vantrel::Host> host;
@@ -109,6 +113,7 @@ int main(int argc, char** argv) {
     Written wSplit, wOurs;
     for (int round = 0; round < kRounds; ++round) {
         clean();
+        settle();
         const bench::ProgramRun run =
             bench::RunProgram({"split", "-n", "l/" + std::to_string(kParts), source, theirs + "/ledger_"},
                               bench::Output::Discard);
@@ -119,6 +124,7 @@ int main(int argc, char** argv) {
         tSplit.push_back(run.seconds);
         wSplit = Count(theirs);
 
+        settle();
         const auto t0 = Clock::now();
         const vantrel::SplitResult r = vantrel::SplitIntoParts(host, home, source, ours, kParts);
         tOurs.push_back(bench::SecondsSince(t0));

@@ -12,6 +12,9 @@ public:
     virtual void Warning(const std::string& qtf) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool Question(const std::string& qtf) = 0;
+    // The about box: a prompt titled `title` with the program's image and "OK". Sinks that
+    // show no images take it as information.
+    virtual void About(const std::string& title, const std::string& qtf) { Information(qtf); }
 };
 
 }  // namespace vantrel

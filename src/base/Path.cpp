@@ -26,6 +26,14 @@ bool IsFolder(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool EnsureFolder(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (::mkdir(path.c_str(), 0755) != 0) return false;
+    ::chmod(path.c_str(), 0755);
+    return true;
+}
+
 std::string ToForwardSlashes(std::string_view path) {
     std::string out(path);
     for (char& c : out)

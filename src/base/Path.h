@@ -16,4 +16,8 @@ std::string_view FileTitle(std::string_view path);
 // The path names an existing folder (symbolic links followed). False for the empty path.
 bool IsFolder(const std::string& path);
 
+// Makes `path` with mode 0755 (whatever the umask) when it is not a folder yet. True when the
+// folder exists afterwards.
+bool EnsureFolder(const std::string& path);
+
 }  // namespace vantrel

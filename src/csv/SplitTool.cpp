@@ -14,7 +14,6 @@
 #include "base/Path.h"
 #include "base/QtfEscape.h"
 #include "base/WriteAll.h"
-#include "shell/StartupFiles.h"
 
 namespace vantrel {
 

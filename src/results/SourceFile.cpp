@@ -1,40 +1,15 @@
 #include "results/SourceFile.h"
 
-#include <gio/gio.h>
 #include <sys/stat.h>
 
+#include "base/DesktopLaunch.h"
 #include "base/Path.h"
 #include "base/Trim.h"
 
 namespace vantrel {
 
-namespace {
-
-std::string TakeError(GError* error, const char* fallback) {
-    std::string text = error && error->message ? error->message : fallback;
-    if (error) g_error_free(error);
-    return text;
-}
-
-}  // namespace
-
 bool DesktopFileLauncher::Open(const std::string& path, std::string& error) {
-    error.clear();
-    GFile* file = g_file_new_for_path(path.c_str());
-    gchar* uri = g_file_get_uri(file);
-    g_object_unref(file);
-    GError* failure = nullptr;
-    const bool launched = g_app_info_launch_default_for_uri(uri, nullptr, &failure);
-    g_free(uri);
-    if (launched) return true;
-    const std::string gioError = TakeError(failure, "no default application");
-
-    // Desktops whose handlers GIO cannot see still answer to xdg-open.
-    gchar* argv[] = {const_cast<gchar*>("xdg-open"), const_cast<gchar*>(path.c_str()), nullptr};
-    failure = nullptr;
-    if (g_spawn_async(".", argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &failure)) return true;
-    error = gioError + "; " + TakeError(failure, "xdg-open could not be started");
-    return false;
+    return LaunchDefaultHandler(FileUri(path), path, error);
 }
 
 std::optional<std::string> SourceFileOfRow(const ResultGridModel& model, std::optional<std::size_t> row) {

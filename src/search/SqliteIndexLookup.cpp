@@ -1,5 +1,7 @@
 #include "search/SqliteIndexLookup.h"
 
+#include <sqlite3.h>
+
 #include <utility>
 
 #include "base/QtfEscape.h"
@@ -27,11 +29,27 @@ bool SqliteIndexLookup::OpenFor(SearchDriver& search) {
     if (!OpenSqliteLookupSession(session_, index_.Database().Path())) return false;
     // LIKE ignores case as the other lookup types do, capitals outside ASCII included.
     RegisterFoldingLike(session_);
+    // A statement typed by the user may run for hours (a join of two large tables without a
+    // condition); the window must keep answering, and CANCEL must end it.
+    sqlite3_progress_handler(session_.Handle(), 100000, &SqliteIndexLookup::WhileRunning, this);
     return true;
+}
+
+int SqliteIndexLookup::WhileRunning(void* self) {
+    auto& lookup = *static_cast<SqliteIndexLookup*>(self);
+    if (lookup.search_ == nullptr) return 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lookup.lastEvents_ >= std::chrono::milliseconds(100)) {
+        lookup.lastEvents_ = now;
+        lookup.search_->host().ProcessEvents();
+    }
+    return lookup.search_->cancelled() ? 1 : 0;
 }
 
 IndexStatement SqliteIndexLookup::Statement(SearchDriver& search, const IndexedFile& file, const std::string& crit) {
     search.SetCriteriaList({});
+    search_ = &search;
+    lastEvents_ = std::chrono::steady_clock::now();
     IndexStatement st;
     auto stop = [&] {
         session_.ClearError();
@@ -59,6 +77,8 @@ IndexStatement SqliteIndexLookup::Statement(SearchDriver& search, const IndexedF
     st.session = &session_;
     st.rowPath = step.rowPath;
     st.onError = [&search](const std::string& error) -> std::optional<FileOutcome> {
+        // Interrupted by CANCEL: the search ends with its cancellation report.
+        if (search.cancelled()) return std::nullopt;
         if (!SqliteErrorStopsSearch(error, search.host().Messages())) return std::nullopt;
         search.RestoreControls();
         return FileOutcome::stopped;

@@ -22,26 +22,52 @@ namespace {
 
 // The text cut into runs outside quotes and quoted runs ('...' or "...", quotes included; a
 // doubled quote inside closes and reopens, which keeps it inside). An unclosed quote runs to the
-// end. Nothing the rewriting does adds or removes a quote, so the cut stays valid throughout.
+// end. Comments ("--" to the end of the line, "/* ... */") are cut out like quoted runs: they are
+// left as typed, and an apostrophe in one ("-- it's") opens no literal that would swallow the
+// words after the comment. Nothing the rewriting does adds or removes a quote or a comment mark,
+// so the cut stays valid throughout.
 struct Piece {
     std::string text;
-    bool quoted = false;
+    bool quoted = false;   // a literal, a quoted name or a comment
+    bool comment = false;
 };
+
+// Where the next quoted run or comment begins, from `from` on.
+std::size_t NextQuoted(std::string_view text, std::size_t from) {
+    for (std::size_t at = text.find_first_of("'\"-/", from); at != std::string_view::npos;
+         at = text.find_first_of("'\"-/", at + 1)) {
+        const char c = text[at];
+        if (c == '\'' || c == '"') return at;
+        if (at + 1 < text.size() && text[at + 1] == (c == '-' ? '-' : '*')) return at;
+    }
+    return std::string_view::npos;
+}
 
 std::vector<Piece> CutAtQuotes(std::string_view text) {
     std::vector<Piece> pieces;
     std::size_t i = 0;
     while (i < text.size()) {
-        const std::size_t quote = text.find_first_of("'\"", i);
+        const std::size_t quote = NextQuoted(text, i);
         if (quote != i) {
             const std::size_t end = quote == std::string_view::npos ? text.size() : quote;
             pieces.push_back({std::string(text.substr(i, end - i)), false});
             i = end;
             continue;
         }
-        const std::size_t close = text.find(text[i], i + 1);
-        const std::size_t end = close == std::string_view::npos ? text.size() : close + 1;
-        pieces.push_back({std::string(text.substr(i, end - i)), true});
+        std::size_t end = text.size();
+        bool comment = true;
+        if (text.compare(i, 2, "--") == 0) {
+            const std::size_t lf = text.find('\n', i + 2);
+            if (lf != std::string_view::npos) end = lf;
+        } else if (text.compare(i, 2, "/*") == 0) {
+            const std::size_t close = text.find("*/", i + 2);
+            if (close != std::string_view::npos) end = close + 2;
+        } else {
+            comment = false;
+            const std::size_t close = text.find(text[i], i + 1);
+            if (close != std::string_view::npos) end = close + 1;
+        }
+        pieces.push_back({std::string(text.substr(i, end - i)), true, comment});
         i = end;
     }
     return pieces;
@@ -188,6 +214,9 @@ SqliteFileStep SplitCommand(SqliteLookupContext& context, const TableCommand& co
     }
     // The split reports its own refusals and failures; success is told only when it wrote.
     const SplitResult split = SplitIntoParts(context.host, context.homedir, row->fpath, "", command.parts);
+    // The tool passes over a missing source without a word, which suits a file just chosen; a
+    // table's file removed since the index was built would leave the command without an answer.
+    if (split.outcome == SplitOutcome::NoSource) messages.Warning("Unable to open [* " + QtfEscape(row->fpath));
     if (split.outcome == SplitOutcome::Written)
         messages.Information("[* All Done! ] & Files were save in:- &" +
                              QtfEscape(SplitOutputFolder(context.homedir, "", row->fpath) + "/"));
@@ -269,10 +298,14 @@ std::string SqliteStatementPrefix(const std::vector<std::string>& words, std::st
 
 std::string RewriteSqliteWords(const std::vector<std::string>& words, std::string_view ftitles) {
     const std::string titles = Lower(ftitles);
+    // A statement's opening SELECT is the keyword even in a file with a column titled "Select";
+    // named as that column it would make every statement over the file a syntax error.
+    const bool opensWithSelect = SqliteStatementPrefix(words, "").empty();
     std::string text;
     for (const std::string& word : words) {
         const bool quoted = word.find_first_of("'\"") != std::string::npos;
-        if (!quoted && titles.find("|vtl_" + Lower(word) + "|") != std::string::npos) {
+        const bool keyword = opensWithSelect && &word == &words.front();
+        if (!quoted && !keyword && titles.find("|vtl_" + Lower(word) + "|") != std::string::npos) {
             // SQLite folds the case of ASCII letters in names, not of others: a title with
             // capitals outside ASCII is only found under the lower-case name its column has.
             text += HasNonAscii(word) ? ColumnName(word) : "vtl_" + word;
@@ -310,11 +343,11 @@ TableCommand MatchTableCommand(std::string_view rewritten) {
     static const CommandExpression split("^.*(?i)(table[0-9]{1,4})\\s*split\\s*([0-9]{1,5}).*$");
     static const CommandExpression compare("^.*(?i)(table[0-9]{1,4})\\s*compare\\s*(table[0-9]{1,4}).*$");
     static const CommandExpression table("^.*(?i)(table[0-9]{1,4})\\s*.*$");
-    // Quoted text is emptied first: a value such as 'table9' names no table. Names are taken in
-    // lower case, as the index writes them, so TABLE3 finds table3 as SQL itself would.
+    // Quoted text and comments are emptied first: a value such as 'table9' names no table. Names
+    // are taken in lower case, as the index writes them, so TABLE3 finds table3 as SQL would.
     std::vector<Piece> pieces = CutAtQuotes(rewritten);
     for (Piece& p : pieces)
-        if (p.quoted) p.text = "''";
+        if (p.quoted) p.text = p.comment ? " " : "''";
     const std::string subject = Join(pieces);
     TableCommand command;
     if (auto g = split.Match(subject)) {

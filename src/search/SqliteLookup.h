@@ -8,8 +8,8 @@
 //
 // The rewriting names columns by their titles ("name" -> "vtl_name"), writes the SQL keywords
 // in capitals so the shorthands below can be found ("select where x" -> "SELECT * FROM INDEX
-// WHERE x"), and puts the file's table in place of the word INDEX. Text between quotes is
-// left exactly as typed: 'salt and pepper' keeps its "and", 'name' stays a value, and two blanks
+// WHERE x"), and puts the file's table in place of the word INDEX. Text between quotes, and
+// comments, are left exactly as typed: 'salt and pepper' keeps its "and", 'name' stays a value, and two blanks
 // inside a literal stay two.
 //
 // A SELECT that does not use INDEX may be one of three table commands, which name tables of the
@@ -38,7 +38,8 @@ std::vector<std::string> SqliteWords(std::string_view crit);
 std::string SqliteStatementPrefix(const std::vector<std::string>& words, std::string_view ftable);
 
 // The words, each with a blank after it: a word that is a column title of the file (compared
-// regardless of case with the names in `ftitles`) gets "vtl_" in front, then the keyword
+// regardless of case with the names in `ftitles`) gets "vtl_" in front, save the SELECT that
+// opens a statement, then the keyword
 // replacements apply in their order, outside quotes only.
 std::string RewriteSqliteWords(const std::vector<std::string>& words, std::string_view ftitles);
 

@@ -12,11 +12,17 @@
 
 namespace vantrel {
 
-std::string ExecutableFolder() {
+std::string ExecutablePath() {
     std::string buf(4096, '\0');
     ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-    if (n <= 0) return ".";
+    if (n <= 0) return {};
     buf.resize(static_cast<size_t>(n));
+    return buf;
+}
+
+std::string ExecutableFolder() {
+    const std::string buf = ExecutablePath();
+    if (buf.empty()) return ".";
     size_t slash = buf.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
@@ -27,14 +33,6 @@ std::string HomeFolder() {
     if (const char* h = std::getenv("HOME"); h && *h) return h;
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
     return "/";
-}
-
-bool EnsureFolder(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    if (::mkdir(path.c_str(), 0755) != 0) return false;
-    ::chmod(path.c_str(), 0755);
-    return true;
 }
 
 bool WriteXdgFile(const std::string& path, std::string_view desktop) {

@@ -5,15 +5,14 @@
 
 namespace vantrel {
 
+// The path of the running executable (from /proc/self/exe); empty when it cannot be read.
+std::string ExecutablePath();
+
 // The folder of the running executable (from /proc/self/exe), without a trailing "/".
 std::string ExecutableFolder();
 
 // The user's home folder: $HOME, else the password database.
 std::string HomeFolder();
-
-// Makes `path` with mode 0755 (whatever the umask) when it is not a folder yet. True when the
-// folder exists afterwards.
-bool EnsureFolder(const std::string& path);
 
 // Writes "xdg": the desktop's name (XDG_CURRENT_DESKTOP; empty when unset) and a line feed.
 // The desktop entry reads it later. True when the whole file was written.

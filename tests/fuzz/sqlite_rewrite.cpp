@@ -30,10 +30,24 @@ constexpr std::string_view kTitles = "|frow|vtl_Name|vtl_City|vtl_INDEXED|vtl_La
 
 // The quoted runs of a text, quotes included: from a quote to the next of the same kind. A quote
 // left open runs to the end and is left out: the statement is an error whatever follows it.
+// Comments ("--" to the end of the line, "/* ... */") are skipped as SQL skips them: a quote in
+// one opens nothing.
 std::vector<std::string_view> QuotedRuns(std::string_view text) {
     std::vector<std::string_view> runs;
     std::size_t i = 0;
-    while ((i = text.find_first_of("'\"", i)) != std::string_view::npos) {
+    while ((i = text.find_first_of("'\"-/", i)) != std::string_view::npos) {
+        if (text[i] == '-' || text[i] == '/') {
+            const std::string_view open = text[i] == '-' ? "--" : "/*";
+            if (text.compare(i, 2, open) != 0) {
+                ++i;
+                continue;
+            }
+            const std::string_view close = text[i] == '-' ? "\n" : "*/";
+            const std::size_t end = text.find(close, i + 2);
+            if (end == std::string_view::npos) break;
+            i = end + close.size();
+            continue;
+        }
         const std::size_t close = text.find(text[i], i + 1);
         if (close == std::string_view::npos) break;
         runs.push_back(text.substr(i, close + 1 - i));

@@ -31,6 +31,7 @@ vantrel3& WindowTest::OpenWindow() {
     options.exedir = exeDir;
     options.messages = &messages;
     options.dialogs = &dialogs;
+    options.opener = &opener;
     auto* w = new vantrel3(options);
     window_ = w;
     w->Show();

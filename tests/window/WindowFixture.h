@@ -20,6 +20,7 @@
 //   It is removed after the test.
 // - `messages` records every Information/Warning/Question text (QTF as given); Questions are
 //   answered from messages.answers (front first), and "No" when it is empty.
+// - `opener` records the files and web pages handed to the desktop's handlers.
 // - `dialogs` answers the choosers from its queues (nullopt = the user cancelled) and records
 //   the requests. Nothing modal ever opens.
 // - Buttons act when the mouse button goes down (or Space/Enter): PressButton sends that event.
@@ -50,7 +51,7 @@ inline std::string Text(const wxString& s) { return std::string(s.utf8_str()); }
 
 class RecordingMessageSink : public MessageSink {
 public:
-    enum class Kind { Information, Warning, Question };
+    enum class Kind { Information, Warning, Question, About };
     struct Message {
         Kind kind;
         std::string qtf;
@@ -64,6 +65,10 @@ public:
         answers.pop_front();
         return a;
     }
+    void About(const std::string& title, const std::string& qtf) override {
+        log.push_back({Kind::About, qtf});
+        aboutTitles.push_back(title);
+    }
     std::vector<std::string> Texts() const {
         std::vector<std::string> t;
         for (const auto& m : log) t.push_back(m.qtf);
@@ -71,6 +76,21 @@ public:
     }
     std::vector<Message> log;
     std::deque<bool> answers;
+    std::vector<std::string> aboutTitles;
+};
+
+// Records what the window hands to the desktop's handlers, and starts nothing.
+class RecordingOpener : public DesktopOpener {
+public:
+    bool OpenFile(const std::string& path, std::string&) override {
+        files.push_back(path);
+        return true;
+    }
+    bool OpenWebPage(const std::string& address, std::string&) override {
+        pages.push_back(address);
+        return true;
+    }
+    std::vector<std::string> files, pages;
 };
 
 class RecordingDialogs : public Dialogs {
@@ -135,6 +155,7 @@ protected:
     std::string exeDir;
     RecordingMessageSink messages;
     RecordingDialogs dialogs;
+    RecordingOpener opener;
 
 private:
     wxWeakRef<vantrel3> window_;

@@ -1,6 +1,7 @@
 #include "shell/ui/GtkStyle.h"
 
 #include <dlfcn.h>
+#include <wx/menuitem.h>
 #include <wx/window.h>
 
 namespace vantrel {
@@ -48,6 +49,22 @@ void UseCompactControls(wxWindow* window) {
     auto setName = reinterpret_cast<SetName>(Gtk("gtk_widget_set_name"));
     if (setName && window->GetHandle()) setName(window->GetHandle(), "vantrel3");
     ApplyCompactStyle();
+}
+
+void ShowMenuItemImage(wxMenuItem* item) {
+#ifdef __WXGTK__
+    using SetAlwaysShow = void (*)(void*, int);
+    auto setAlwaysShow = reinterpret_cast<SetAlwaysShow>(Gtk("gtk_image_menu_item_set_always_show_image"));
+    using IsA = int (*)(void*, unsigned long);
+    using TypeOf = unsigned long (*)();
+    auto isA = reinterpret_cast<IsA>(Gtk("g_type_check_instance_is_a"));
+    auto imageItemType = reinterpret_cast<TypeOf>(Gtk("gtk_image_menu_item_get_type"));
+    void* widget = item ? item->GetMenuItem() : nullptr;
+    if (!setAlwaysShow || !isA || !imageItemType || !widget) return;
+    if (isA(widget, imageItemType())) setAlwaysShow(widget, 1);
+#else
+    (void)item;
+#endif
 }
 
 }  // namespace vantrel

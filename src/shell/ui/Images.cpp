@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace vantrel {
 
@@ -24,18 +25,23 @@ wxImage Blank(int size) {
 // An image of s x s pixels painted by `paint` on a grid of `units` x `units`: it gets the
 // context and the size of one unit in pixels.
 template <class Paint>
-wxBitmap Draw(int s, double units, Paint&& paint) {
+wxImage DrawImage(int s, double units, Paint&& paint) {
     wxImage img = Blank(s);
     {
         std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(img));
         if (gc) paint(*gc, s / units);
     }
-    return wxBitmap(img);
+    return img;
+}
+
+template <class Paint>
+wxBitmap Draw(int s, double units, Paint&& paint) {
+    return wxBitmap(DrawImage(s, units, std::forward<Paint>(paint)));
 }
 
 // The program's mark: a blue sheet with table lines and a magnifying glass over it.
-wxBitmap DrawMark(int s) {
-    return Draw(s, 32.0, [&](wxGraphicsContext& gc, double u) {
+wxImage DrawMarkImage(int s) {
+    return DrawImage(s, 32.0, [&](wxGraphicsContext& gc, double u) {
         gc.SetAntialiasMode(wxANTIALIAS_DEFAULT);
         // sheet
         gc.SetPen(wxPen(wxColour(20, 60, 120), std::max(1.0, u)));
@@ -57,6 +63,8 @@ wxBitmap DrawMark(int s) {
         gc.DrawEllipse(12 * u, 12 * u, 14 * u, 14 * u);
     });
 }
+
+wxBitmap DrawMark(int s) { return wxBitmap(DrawMarkImage(s)); }
 
 wxBitmap DrawFolder(int s) {
     return Draw(s, 24.0, [&](wxGraphicsContext& gc, double u) {
@@ -80,6 +88,8 @@ wxBitmap DrawDisk(int s, const wxColour& body) {
 }
 
 }  // namespace
+
+wxImage MarkImage(int size) { return DrawMarkImage(size); }
 
 std::string_view ImageName(int index) {
     static constexpr std::array<std::string_view, kImageCount> names = {"folder", "vantrel64", "vantrel", "filesave_2",

@@ -4,15 +4,20 @@
 //   4 "filesave_3" 22x22.
 #include <wx/bitmap.h>
 #include <wx/iconbndl.h>
+#include <wx/image.h>
 
 #include <string_view>
 
 namespace vantrel {
 
 inline constexpr int kImageCount = 5;
+inline constexpr int kVantrel64 = 1;
 std::string_view ImageName(int index);
 // The image at `index`, made on first use; an invalid bitmap for an index out of range.
 const wxBitmap& GetImage(int index);
+// The program's mark at `size` x `size` pixels, as an image with alpha (the icon file is made
+// from it at build time, without a display).
+wxImage MarkImage(int size);
 // The window's icons: "vantrel" (32) and "vantrel64" (64).
 wxIconBundle WindowIcons();
 

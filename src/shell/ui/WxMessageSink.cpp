@@ -5,18 +5,25 @@
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "base/Qtf.h"
 #include "base/ui/WxText.h"
+#include "shell/ui/Images.h"
 
 namespace vantrel {
 
 namespace {
+
+// Messages of this many lines and more scroll in a text field instead of a label.
+constexpr long kLongMessageLines = 40;
 
 // wxStaticText::SetLabelMarkup hands GTK the markup as a label with mnemonics, so every "_"
 // in a message would vanish and underline the letter after it ("search_results" showed as
@@ -46,18 +53,34 @@ void SetQtfLabel(wxStaticText* label, const std::string& qtf, int wrapColumns) {
     label->InvalidateBestSize();
 }
 
-std::unique_ptr<wxDialog> MakeMessageBox(wxWindow* parent, MessageKind kind, const std::string& qtf) {
+std::unique_ptr<wxDialog> MakeMessageBox(wxWindow* parent, MessageKind kind, const std::string& qtf,
+                                         const std::string& title, const wxBitmap* image) {
     using Kind = MessageKind;
-    auto box = std::make_unique<wxDialog>(parent, wxID_ANY, "Vantrel", wxDefaultPosition, wxDefaultSize,
+    auto box = std::make_unique<wxDialog>(parent, wxID_ANY, ToWx(title), wxDefaultPosition, wxDefaultSize,
                                           wxDEFAULT_DIALOG_STYLE);
     wxDialog& dlg = *box;
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     wxArtID art = kind == Kind::Information ? wxART_INFORMATION : kind == Kind::Warning ? wxART_WARNING : wxART_QUESTION;
-    row->Add(new wxStaticBitmap(&dlg, wxID_ANY, wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)), 0, wxALL, 12);
-    auto* text = new wxStaticText(&dlg, wxID_ANY, wxString());
-    SetQtfLabel(text, qtf, 72);
-    row->Add(text, 1, wxALL | wxALIGN_CENTER_VERTICAL, 12);
+    const wxBitmap icon = image ? *image : wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX);
+    row->Add(new wxStaticBitmap(&dlg, wxID_ANY, icon), 0, wxALL, 12);
+    const std::string plain = QtfToPlainText(qtf);
+    if (std::count(plain.begin(), plain.end(), '\n') < kLongMessageLines) {
+        auto* text = new wxStaticText(&dlg, wxID_ANY, wxString());
+        SetQtfLabel(text, qtf, 72);
+        row->Add(text, 1, wxALL | wxALIGN_CENTER_VERTICAL, 12);
+    } else {
+        // The index report of a folder of thousands of files runs to tens of thousands of lines:
+        // GTK takes a minute and more to lay such a label out, and the box grows past the screen
+        // with its buttons. Such a text scrolls in a field that keeps the box on the screen.
+        auto* text = new wxTextCtrl(&dlg, wxID_ANY, ToWx(plain), wxDefaultPosition, wxDefaultSize,
+                                    wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+        const wxRect area = wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(parent))))
+                                .GetClientArea();
+        const wxSize em = text->GetTextExtent("M");
+        text->SetMinSize(wxSize(std::min(area.width * 2 / 3, em.x * 76), std::min(area.height / 2, em.y * 30)));
+        row->Add(text, 1, wxALL | wxEXPAND, 12);
+    }
     top->Add(row, 1, wxEXPAND);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
@@ -94,5 +117,8 @@ bool ShowBox(wxWindow* parent, MessageKind kind, const std::string& qtf) {
 void WxMessageSink::Information(const std::string& qtf) { ShowBox(parent_, MessageKind::Information, qtf); }
 void WxMessageSink::Warning(const std::string& qtf) { ShowBox(parent_, MessageKind::Warning, qtf); }
 bool WxMessageSink::Question(const std::string& qtf) { return ShowBox(parent_, MessageKind::Question, qtf); }
+void WxMessageSink::About(const std::string& title, const std::string& qtf) {
+    MakeMessageBox(parent_, MessageKind::Information, qtf, title, &GetImage(kVantrel64))->ShowModal();
+}
 
 }  // namespace vantrel

@@ -8,6 +8,7 @@
 
 class wxStaticText;
 class wxDialog;
+class wxBitmap;
 
 namespace vantrel {
 
@@ -19,6 +20,7 @@ public:
     void Information(const std::string& qtf) override;
     void Warning(const std::string& qtf) override;
     bool Question(const std::string& qtf) override;
+    void About(const std::string& title, const std::string& qtf) override;
 
 private:
     wxWindow* parent_;
@@ -27,7 +29,9 @@ private:
 enum class MessageKind { Information, Warning, Question };
 
 // The box the sink shows, not yet shown: tests look at it without running it modally.
-std::unique_ptr<wxDialog> MakeMessageBox(wxWindow* parent, MessageKind kind, const std::string& qtf);
+// `title` and `image` replace the box's usual title and icon (the about box).
+std::unique_ptr<wxDialog> MakeMessageBox(wxWindow* parent, MessageKind kind, const std::string& qtf,
+                                         const std::string& title = "Vantrel", const wxBitmap* image = nullptr);
 
 // A label showing QTF text (used by the message boxes and the reminder panel), its lines
 // wrapped at wrapColumns characters (0: only at paragraph breaks).

@@ -23,6 +23,7 @@
 #include "shell/Settings.h"
 #include "shell/StartupFiles.h"
 #include "shell/ui/GtkStyle.h"
+#include "shell/ui/ShellCommands.h"
 #include "shell/ui/Images.h"
 #include "shell/ui/ReminderPanel.h"
 #include "shell/ui/WindowHost.h"
@@ -72,6 +73,7 @@ vantrel3::vantrel3(const vantrel3Options& options)
     host_ = std::make_unique<vantrel::WindowHost>(*this);
     if (!options_.messages) ownMessages_ = std::make_unique<vantrel::WxMessageSink>(this);
     if (!options_.dialogs) ownDialogs_ = std::make_unique<vantrel::WxDialogs>(this);
+    if (!options_.opener) ownOpener_ = vantrel::MakeDesktopOpener();
 
     {
         wxClientDC dc(this);
@@ -141,6 +143,12 @@ vantrel3::vantrel3(const vantrel3Options& options)
     spacereplace = 0;
 
     MainMenu(*menu);
+    // The grid's rows and the reminders switch change in many places; the menus follow them
+    // whenever the window has nothing else to do, which is always before a menu can open.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+        UpdateMenus();
+        e.Skip();
+    });
     FitToLayoutSize();
 
     searchtypedroplist->Append("FullText");
@@ -149,8 +157,8 @@ vantrel3::vantrel3(const vantrel3Options& options)
 
     homedir = vantrel::HomeFolder();
 
-    const std::string exedir = options_.exedir.empty() ? vantrel::ExecutableFolder() : options_.exedir;
-    cfgdir = vantrel::ToForwardSlashes(exedir + "/include");
+    exedir_ = options_.exedir.empty() ? vantrel::ExecutableFolder() : options_.exedir;
+    cfgdir = vantrel::ToForwardSlashes(exedir_ + "/include");
     helpfile = vantrel::JoinPath(cfgdir, "help.pdf");
     iconfile = vantrel::JoinPath(cfgdir, "vantrel.png");
     vantrel::EnsureFolder(cfgdir);
@@ -188,6 +196,7 @@ vantrel3::vantrel3(const vantrel3Options& options)
     lookupdroplist->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ApplyLookupType(); });
 
     LoadWindowState();
+    UpdateMenus();
 
     maxdepth = 20;
     maxfiles = 20000;
@@ -414,6 +423,8 @@ vantrel::Host& vantrel3::host() { return *host_; }
 vantrel::MessageSink& vantrel3::messages() { return options_.messages ? *options_.messages : *ownMessages_; }
 
 vantrel::Dialogs& vantrel3::dialogs() { return options_.dialogs ? *options_.dialogs : *ownDialogs_; }
+
+vantrel::DesktopOpener& vantrel3::opener() { return options_.opener ? *options_.opener : *ownOpener_; }
 
 int vantrel3::LookupType() const { return lookupdroplist->GetSelection(); }
 int vantrel3::SearchType() const { return searchtypedroplist->GetSelection(); }

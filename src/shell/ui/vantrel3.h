@@ -31,6 +31,7 @@
 #include "results/ui/ResultGrid.h"
 #include "search/ColumnTitles.h"
 #include "shell/Layout.h"
+#include "shell/MainMenuModel.h"
 #include "shell/WindowState.h"
 
 class wxMenuBar;
@@ -47,6 +48,16 @@ class wxStatusBar;
 namespace vantrel {
 class WindowHost;
 class ReminderPanel;
+
+// Opens documents and web pages with the desktop's default handlers. The window holds one;
+// tests hand it a recorder.
+class DesktopOpener {
+public:
+    virtual ~DesktopOpener() = default;
+    // False, with the reason in `error`, when no handler could be started.
+    virtual bool OpenFile(const std::string& path, std::string& error) = 0;
+    virtual bool OpenWebPage(const std::string& address, std::string& error) = 0;
+};
 }  // namespace vantrel
 
 // How the window is made. The program passes the executable's folder; tests pass a folder of
@@ -55,6 +66,7 @@ struct vantrel3Options {
     std::string exedir;                        // include/ is made in it
     vantrel::MessageSink* messages = nullptr;  // nullptr: modal message boxes
     vantrel::Dialogs* dialogs = nullptr;       // nullptr: the GTK choosers
+    vantrel::DesktopOpener* opener = nullptr;  // nullptr: the desktop's default handlers
 };
 
 class vantrel3 : public wxFrame {
@@ -150,6 +162,17 @@ public:
     void CriteriaMenu(wxMenu& bar);
     void PasteColumnTitle();
     void MainMenu(wxMenuBar& bar);
+    void FileMenu(wxMenu& bar);
+    void EditMenu(wxMenu& bar);
+    void ToolsMenu(wxMenu& bar);
+    void HelpMenu(wxMenu& bar);
+    void ToggleReminders();
+    void ShowHelp();
+    void ShowAbout();
+    void VisitWebSite();
+    void AddDesktopLink();
+    int64_t CountIndexedRecords();
+    void ShowTableInfo();
     void RunSearch();
     void CancelSearch();
     void CheckCriteria();
@@ -193,6 +216,13 @@ public:
     vantrel::Host& host();
     vantrel::MessageSink& messages();
     vantrel::Dialogs& dialogs();
+    vantrel::DesktopOpener& opener();
+
+    // Rebuilds the sub-menus whose entries depend on the grid's rows or the reminders switch
+    // when that state has changed since they were built. Runs whenever the window is idle.
+    void UpdateMenus();
+    // What a menu entry does; entries that start work are refused while an operation runs.
+    void RunMenuCommand(vantrel::MenuCommand command);
 
     // Marks a long operation as running for its lifetime; empty (false) when one already runs.
     class Operation {
@@ -243,11 +273,19 @@ private:
     void FitToLayoutSize();
     void OnClose(wxCloseEvent& event);
     void FinishDeferredClose();
+    void FillSubMenu(wxMenu& menu, vantrel::SubMenu which);
+    void OnMenuEntry(wxCommandEvent& event);
+    vantrel::MenuState CurrentMenuState() const;
 
     vantrel3Options options_;
+    std::string exedir_;  // the folder that holds include/: the executable's, or the one given
     vantrel::LayoutZoom zoom_;
     std::unique_ptr<vantrel::MessageSink> ownMessages_;
     std::unique_ptr<vantrel::Dialogs> ownDialogs_;
+    std::unique_ptr<vantrel::DesktopOpener> ownOpener_;
+    vantrel::MenuState builtMenuState_;
+    wxMenu* fileMenu_ = nullptr;
+    wxMenu* editMenu_ = nullptr;
     std::unique_ptr<vantrel::WindowHost> host_;
     std::array<wxWindow*, vantrel::kLayoutCount> controls_{};
     int menuHeight_ = 0;

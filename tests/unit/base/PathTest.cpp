@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -35,6 +36,19 @@ TEST(FileTitle, DropsTheFolderAndTheLastExtension) {
         {"", ""},
     };
     for (const auto& [path, title] : cases) EXPECT_EQ(FileTitle(path), title) << path;
+}
+
+TEST(EnsureFolder, MakesTheFolderWithMode0755) {
+    const vantrel::testing::TempFolder temp;
+    const std::string dir = temp.path() + "/include";
+    mode_t old = ::umask(077);
+    EXPECT_TRUE(EnsureFolder(dir));
+    ::umask(old);
+    struct stat st;
+    ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    EXPECT_TRUE(EnsureFolder(dir));  // already there
+    EXPECT_FALSE(EnsureFolder(temp.Write("file", "x")));
 }
 
 TEST(IsFolder, FollowsLinksAndRefusesFilesAndTheEmptyPath) {

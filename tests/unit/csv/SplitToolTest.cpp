@@ -350,3 +350,97 @@ TEST_F(SplitTool, AWriteFailureIsReportedAndEarlierPartsStay) {
     }
     EXPECT_EQ(ReadAll(out + "/w_split/w_1.csv"), "t\n" + Join({uneven.begin(), uneven.begin() + 37}, "\n"));
 }
+
+// A part is closed as soon as its data bytes reach the chunk, not one line later: a title "t"
+// and 49 lines of 50 bytes (2501 bytes) in 2 parts give a chunk of 1250, exactly 25 lines.
+TEST_F(SplitTool, APartEndsWhenItsDataBytesReachTheChunkExactly) {
+    std::vector<std::string> data;
+    for (int i = 0; i < 49; ++i) data.push_back(Line(i, 50));
+    const std::string source = tmp.Write("edge.csv", "t\n" + Join(data, "\n"));
+    ASSERT_EQ(fs::file_size(source), 2501u);
+    ASSERT_EQ(Split(source, 2, out).partsWritten, 2);
+    EXPECT_EQ(ReadAll(out + "/edge_split/edge_1.csv"), "t\n" + Join({data.begin(), data.begin() + 25}, "\n"));
+    EXPECT_EQ(ReadAll(out + "/edge_split/edge_2.csv"), "t\n" + Join({data.begin() + 25, data.end()}, "\n"));
+}
+
+// Lines longer than the part file's buffer go to the disk in one piece, once.
+TEST_F(SplitTool, LinesOfMegabytesAreWrittenWholeAndOnce) {
+    const std::string huge1(3 * 1024 * 1024 + 7, 'h');
+    const std::string huge2(1024 * 1024, 'i');
+    const std::string source = tmp.Write("huge.csv", "a,b\nsmall\n" + huge1 + "\n" + huge2 + "\nlast");
+    const SplitResult r = Split(source, 3, out);
+    EXPECT_EQ(r.outcome, SplitOutcome::Written);
+    EXPECT_EQ(r.partsWritten, 2);
+    EXPECT_EQ(ReadAll(out + "/huge_split/huge_1.csv"), "a,b\nsmall\n" + huge1 + "\n");
+    EXPECT_EQ(ReadAll(out + "/huge_split/huge_2.csv"), "a,b\n" + huge2 + "\nlast\n");
+}
+
+// Messy sources: whatever their shape, the parts hold every data line once, each after the
+// title line, with line feeds only; nothing of the source is lost.
+struct MessyCase {
+    const char* name;
+    std::string file;     // the source's file name
+    std::string content;  // the source's bytes
+    int parts;
+    SplitOutcome outcome;
+    std::string folder;                // under the chosen folder
+    std::vector<std::string> written;  // the parts' names and contents, in order
+};
+void PrintTo(const MessyCase& c, std::ostream* os) { *os << c.name; }
+
+class SplitToolMessy : public SplitTool, public ::testing::WithParamInterface<MessyCase> {};
+
+TEST_P(SplitToolMessy, KeepsEveryLine) {
+    const MessyCase& c = GetParam();
+    const std::string source = tmp.Write("in/" + c.file, c.content);
+    const SplitResult r = Split(source, c.parts, out);
+    EXPECT_EQ(r.outcome, c.outcome);
+    EXPECT_TRUE(host.warnings.empty());
+    const std::string folder = out + "/" + c.folder;
+    if (c.outcome == SplitOutcome::Written) {
+        EXPECT_EQ(r.folder, folder);
+        ASSERT_EQ(r.partsWritten * 2, static_cast<int64_t>(c.written.size()));
+    }
+    for (std::size_t i = 0; i + 1 < c.written.size(); i += 2)
+        EXPECT_EQ(ReadAll(folder + "/" + c.written[i]), c.written[i + 1]) << c.written[i];
+    // Nothing beyond the parts expected.
+    std::size_t files = 0;
+    if (fs::is_directory(folder))
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++files;
+    EXPECT_EQ(files, c.written.size() / 2);
+    // The split made the default root too, though the parts went elsewhere.
+    EXPECT_TRUE(fs::is_directory(home + "/VTL-SPLIT"));
+}
+
+std::string Rows(int from, int to, const std::string& end) {
+    std::string out;
+    for (int i = from; i < to; ++i) out += Line(i, 99) + end;
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitToolMessy,
+    ::testing::Values(
+        MessyCase{"CarriageReturnsOnly", "mac.csv", "a,b\r" + Rows(0, 30, "\r"), 2, SplitOutcome::Written, "mac_split",
+                  {"mac_1.csv", "a,b\n" + Rows(0, 16, "\n"), "mac_2.csv", "a,b\n" + Rows(16, 30, "\n")}},
+        MessyCase{"NoLineFeedAtTheEnd", "end.csv", "a,b\n" + Rows(0, 29, "\n") + Line(29, 99), 2,
+                  SplitOutcome::Written, "end_split",
+                  {"end_1.csv", "a,b\n" + Rows(0, 16, "\n"), "end_2.csv", "a,b\n" + Rows(16, 30, "\n")}},
+        MessyCase{"MarkAndCarriageReturns", "bomcr.csv", "\xEF\xBB\xBF" "a,b\r\n" + Rows(0, 30, "\r\n"), 2,
+                  SplitOutcome::Written, "bomcr_split",
+                  {"bomcr_1.csv", "\xEF\xBB\xBF" "a,b\n" + Rows(0, 16, "\n"), "bomcr_2.csv",
+                   "\xEF\xBB\xBF" "a,b\n" + Rows(16, 30, "\n")}},
+        MessyCase{"TitleLineOnly", "titles.csv", std::string(2500, 't') + "\n", 2, SplitOutcome::Written,
+                  "titles_split", {"titles_1.csv", std::string(2500, 't') + "\n"}},
+        MessyCase{"EmptyFile", "empty.csv", "", 2, SplitOutcome::TooSmall, "empty_split", {}},
+        MessyCase{"BlanksAndQuotesInTheName", "my 'q' \"file\".csv", "a\n" + Rows(0, 30, "\n"), 2,
+                  SplitOutcome::Written, "my 'q' \"file\"_split",
+                  {"my 'q' \"file\"_1.csv", "a\n" + Rows(0, 16, "\n"), "my 'q' \"file\"_2.csv",
+                   "a\n" + Rows(16, 30, "\n")}},
+        MessyCase{"NoExtension", "export", "a\n" + Rows(0, 30, "\n"), 2, SplitOutcome::Written, "export_split",
+                  {"export_1.csv", "a\n" + Rows(0, 16, "\n"), "export_2.csv", "a\n" + Rows(16, 30, "\n")}},
+        MessyCase{"SeveralDots", "sales.2024.q1.csv", "a\n" + Rows(0, 30, "\n"), 2, SplitOutcome::Written,
+                  "sales.2024.q1_split",
+                  {"sales.2024.q1_1.csv", "a\n" + Rows(0, 16, "\n"), "sales.2024.q1_2.csv",
+                   "a\n" + Rows(16, 30, "\n")}}),
+    [](const ::testing::TestParamInfo<MessyCase>& p) { return std::string(p.param.name); });

@@ -71,10 +71,19 @@ INSTANTIATE_TEST_SUITE_P(
                       "SELECT * FROM table4 WHERE vtl_note = 'INDEX';"},
         StatementCase{"IndexInsideALongerName", "INDEXED = 1 and select_index = 2",
                       "SELECT * FROM table4 WHERE vtl_INDEXED = 1 AND select_index = 2;"},
+        StatementCase{"IndexAtTheEndOfALongerName", "SORT_INDEX = 1", "SELECT * FROM table4 WHERE SORT_INDEX = 1;"},
         StatementCase{"IndexBetweenParentheses", "select * from (INDEX) where name = 'x'",
                       "SELECT * FROM (table4) WHERE vtl_name = 'x';"},
         StatementCase{"QuotedIdentifierIsNotRenamed", "\"name\" = 'x'", "SELECT * FROM table4 WHERE \"name\" = 'x';"},
         StatementCase{"UnclosedLiteral", "name = 'a  b", "SELECT * FROM table4 WHERE vtl_name = 'a  b;"},
+        // Comments are left as typed, and an apostrophe in one opens no literal.
+        StatementCase{"ApostropheInABlockComment", "/* it's */ name = 'Ann'",
+                      "SELECT * FROM table4 WHERE /* it's */ vtl_name = 'Ann';"},
+        StatementCase{"LineCommentAtTheEnd", "name = 'Ann' -- it's and index",
+                      "SELECT * FROM table4 WHERE vtl_name = 'Ann' -- it's and index;"},
+        StatementCase{"CommentBetweenWords", "select * from index /* where */ where name = 'x'",
+                      "SELECT * FROM table4 /* where */ WHERE vtl_name = 'x';"},
+        StatementCase{"MinusAndDivision", "note - 1 > city / 2", "SELECT * FROM table4 WHERE vtl_note - 1 > vtl_city / 2;"},
         // A SELECT without INDEX is left to the table commands.
         StatementCase{"SelectOne", "SELECT 1", "<command>"},
         StatementCase{"SelectOverATable", "select * from table3", "<command>"}),
@@ -83,6 +92,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SqliteStatement, TitlesWithCapitalsOutsideAsciiAreNamedInLowerCase) {
     // The data table's column is vtl_ärger; SQLite would not find vtl_Ärger.
     EXPECT_EQ(Statement("Ärger = 'x'", "|frow|vtl_Ärger|"), "SELECT * FROM table4 WHERE vtl_ärger = 'x';");
+}
+
+// A file with a column titled like a keyword: the SELECT that begins a statement is the keyword,
+// not the column; every other word naming a column is the column, as for any title.
+TEST(SqliteStatement, TheSelectThatBeginsAStatementIsNoColumn) {
+    const std::string titles = "|frow|vtl_Select|vtl_Name|";
+    EXPECT_EQ(Statement("select * from index where select = 1", titles), "SELECT * FROM table4 WHERE vtl_SELECT = 1;");
+    EXPECT_EQ(Statement("SELECT name from index", titles), "SELECT vtl_name FROM table4;");
+    EXPECT_EQ(Statement("name = 'x' or select = 1", titles), "SELECT * FROM table4 WHERE vtl_name = 'x' OR vtl_SELECT = 1;");
 }
 
 TEST(SqliteStatement, NoWordsGiveNothingToRun) {
@@ -124,6 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   K::Table, "table5", "", 0},
                       CommandCase{"NoTable", "SELECT 1 ", K::None, "", "", 0},
                       CommandCase{"TableInALiteral", "SELECT * FROM table3 WHERE vtl_a = 'table9' ", K::Table,
+                                  "table3", "", 0},
+                      CommandCase{"TableInAComment", "SELECT * FROM table3 -- not table7 ", K::Table, "table3", "",
+                                  0},
+                      CommandCase{"SplitInABlockComment", "SELECT * FROM table3 /* table3 split 2 */ ", K::Table,
                                   "table3", "", 0},
                       CommandCase{"SplitInALiteral", "SELECT * FROM table3 WHERE vtl_a = 'table3 split 2' ",
                                   K::Table, "table3", "", 0}),
@@ -218,6 +240,13 @@ TEST_F(SqliteLookupIndexTest, SplitCommandSplitsTheTablesFileIntoTheHomeFolder) 
     EXPECT_EQ(Step("select " + TableOf(people) + " split 3", people).kind, SqliteFileStep::Kind::Stop);
     EXPECT_EQ(Infos(), std::vector<std::string>{"File to small to need splitting"});
 
+    // The table's file is gone since the index was built: said, and no success either.
+    host.messages.infos.clear();
+    fs::remove(bigfile);
+    EXPECT_EQ(Step("select " + TableOf(bigfile) + " split 3", people).kind, SqliteFileStep::Kind::Stop);
+    EXPECT_TRUE(Infos().empty());
+    EXPECT_EQ(host.messages.warnings, std::vector<std::string>{"Unable to open [* " + QtfEscape(bigfile)});
+
     host.messages.infos.clear();
     EXPECT_EQ(Step("select table99 split 3", people).kind, SqliteFileStep::Kind::Stop);
     EXPECT_EQ(Infos(), std::vector<std::string>{
@@ -288,6 +317,7 @@ TEST_F(SqliteLookupIndexTest, TheUsersStatementCanOnlyRead) {
 
     const std::string attached = (root / "other.db").string();
     for (const std::string& sql : std::vector<std::string>{"DELETE FROM " + table, "DROP TABLE filelist", "CREATE TEMP TABLE t (a)", "ATTACH '" + attached + "' AS x",
+          "ATTACH '" + host.dbfile + "' AS existing", "VACUUM INTO '" + attached + "'",
           "PRAGMA query_only = 0"}) {
         SCOPED_TRACE(sql);
         host.messages.infos.clear();

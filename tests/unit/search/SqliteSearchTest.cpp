@@ -1,10 +1,13 @@
 // Whole searches with the lookup type "Sqlite" over a real index.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 
 #include "IndexSearchFixture.h"
 #include "base/QtfEscape.h"
+#include "search/SearchReport.h"
 #include "search/SqliteIndexLookup.h"
 
 using namespace vantrel;
@@ -177,6 +180,86 @@ TEST_F(SqliteSearch, TheCriteriaCannotChangeTheIndex) {
     Run("select * from index where 1; DROP TABLE filelist", kSqlite);
     EXPECT_EQ(Query(index.build.dbfile, "SELECT count(*) FROM table1")[0][0], "1");
     EXPECT_EQ(Query(index.build.dbfile, "SELECT count(*) FROM filelist")[0][0], "1");
+}
+
+struct HostileCase {
+    const char* name;
+    std::string criteria;  // "@" stands for a file in the test's folder
+};
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+class SqliteSearchHostile : public SqliteSearch, public ::testing::WithParamInterface<HostileCase> {};
+
+// Whatever is typed, the index keeps every table, row and schema entry, and no other file is
+// written or attached; each attempt ends in no rows or in the SQL Error box.
+TEST_P(SqliteSearchHostile, TheCriteriaCanOnlyRead) {
+    Write("a.csv", "Name,City\nAnn,Oslo\n");
+    Build();
+    const std::string before = Query(index.build.dbfile, "SELECT group_concat(sql, ';') FROM sqlite_master")[0][0];
+    const std::string other = dir.path() + "/other.db";
+    std::string criteria = GetParam().criteria;
+    for (std::size_t at = criteria.find('@'); at != std::string::npos; at = criteria.find('@'))
+        criteria.replace(at, 1, other);
+    Run(criteria, kSqlite);
+    EXPECT_EQ(Query(index.build.dbfile, "SELECT count(*) FROM table1")[0][0], "1");
+    EXPECT_EQ(Query(index.build.dbfile, "SELECT count(*) FROM filelist")[0][0], "1");
+    EXPECT_EQ(Query(index.build.dbfile, "SELECT group_concat(sql, ';') FROM sqlite_master")[0][0], before);
+    EXPECT_FALSE(std::filesystem::exists(other));
+    EXPECT_LE(host.messages.information.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SqliteSearchHostile,
+    ::testing::Values(
+        HostileCase{"Delete", "delete from table1"},
+        HostileCase{"SecondStatement", "select * from index; delete from table1"},
+        HostileCase{"SecondStatementAfterCondition", "1; drop table filelist"},
+        HostileCase{"Attach", "attach '@' as x"},
+        HostileCase{"AttachAfterASelect", "select * from index; attach '@' as x"},
+        HostileCase{"VacuumInto", "vacuum into '@'"},
+        HostileCase{"VacuumIntoAfterASelect", "select * from index; vacuum into '@'"},
+        HostileCase{"WritableSchema", "select * from index; pragma writable_schema = 1; delete from sqlite_master"},
+        HostileCase{"QueryOnlyOff", "select * from index; pragma query_only = 0; delete from table1"},
+        HostileCase{"LoadExtension", "select load_extension('@') from index"},
+        HostileCase{"CteWithADelete", "with x as (select 1) delete from table1"},
+        HostileCase{"SelectWithACteDelete", "select * from (with x as (select 1) delete from table1 returning *)"},
+        HostileCase{"Trigger",
+                    "select * from index; create trigger t after insert on filelist begin delete from table1; end"},
+        HostileCase{"TempTable", "select * from index; create temp table t as select * from table1"},
+        HostileCase{"CommentHidesTheRest", "1 /* ; */ ; delete from table1 -- "}),
+    [](const ::testing::TestParamInfo<HostileCase>& p) { return std::string(p.param.name); });
+
+// The statements typed by the user run on a session that SQLite itself keeps from writing.
+TEST_F(SqliteSearch, TheUsersStatementRunsOnAReadOnlySession) {
+    Write("a.csv", "Name,City\nAnn,Oslo\n");
+    Build();
+    Run("name = 'Ann'", kSqlite);  // gives the lookup its session for this search number
+    host.criteria = "name = 'Ann'";
+    const IndexStatement st = searcher.StatementFor(search, IndexedFile{"table1", "|frow|vtl_Name|vtl_City|"});
+    ASSERT_NE(st.session, nullptr);
+    ASSERT_NE(st.session, &index.Database());
+    EXPECT_EQ(sqlite3_db_readonly(st.session->Handle(), "main"), 1);
+    EXPECT_EQ(sqlite3_limit(st.session->Handle(), SQLITE_LIMIT_ATTACHED, -1), 0);
+}
+
+// A statement that would run for hours (a join of large tables without a condition, here a
+// recursion of ten million steps) keeps the window answering, and CANCEL ends it like any search.
+TEST_F(SqliteSearch, CancelEndsAStatementThatRunsOnAndOn) {
+    Write("a.csv", "Name,City\nAnn,Oslo\n");
+    Build();
+    int eventsAtStart = -1;
+    host.onEvents = [&](int n) {
+        if (eventsAtStart < 0) eventsAtStart = n;
+        // The first events come at the start of the file; later ones from inside the statement.
+        if (n >= eventsAtStart + 3) search.CancelSearch();
+    };
+    Run("select * from index where vtl_name in (with recursive c(x) as (select 1 union all select x + 1 from c"
+        " where x < 10000000) select x from c where x < 0)",
+        kSqlite);
+    EXPECT_EQ(search.resultcount(), 0);
+    // The cancellation report, not the database's "interrupted".
+    EXPECT_EQ(host.messages.information, std::vector<std::string>{CancelMessage()});
+    EXPECT_EQ(host.CallsStartingWith("finishgrid").size(), 1u);
 }
 
 }  // namespace

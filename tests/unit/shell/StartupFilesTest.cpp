@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,16 +16,9 @@ TEST(BuildTag, VersionDigitsAsANumber) {
     EXPECT_EQ(MakeBuildTag("0.1.0"), "MINT19:64:10");
 }
 
-TEST(StartupFiles, FolderWithMode0755AndTheXdgLine) {
+TEST(StartupFiles, TheXdgLine) {
     const vantrel::testing::TempFolder temp;
-    const std::string dir = temp.path() + "/include";
-    mode_t old = ::umask(077);
-    EXPECT_TRUE(EnsureFolder(dir));
-    ::umask(old);
-    struct stat st;
-    ASSERT_EQ(::stat(dir.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0755u);
-    EXPECT_TRUE(EnsureFolder(dir));  // already there
+    const std::string dir = temp.path();
 
     const std::string xdg = dir + "/xdg";
     // Shell characters in the value are bytes like any other: nothing runs them.
@@ -34,8 +26,6 @@ TEST(StartupFiles, FolderWithMode0755AndTheXdgLine) {
     std::ifstream in(xdg, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "KDE;$(touch x)\n");
     EXPECT_FALSE(WriteXdgFile(dir + "/missing/xdg", "X"));
-
-    EXPECT_FALSE(EnsureFolder(temp.Write("file", "x")));
 }
 
 TEST(StartupFiles, ExecutableFolderIsAFolder) {
