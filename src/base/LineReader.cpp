@@ -2,6 +2,7 @@
 
 #include "base/OpenRegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,12 @@
 #include <unistd.h>
 
 namespace vantrel {
+
+namespace {
+
+constexpr std::size_t kMaxRead = std::size_t{8} << 20;
+
+}  // namespace
 
 LineReader::LineReader(std::size_t blockSize) : capacity_(blockSize < 16 ? 16 : blockSize) {}
 
@@ -50,6 +57,7 @@ void LineReader::Close() {
     fd_ = -1;
     begin_ = scanned_ = end_ = handedOut_ = 0;
     eof_ = false;
+    abandoned_ = false;
     atStart_ = false;
     crEnds_ = false;
     skipLf_ = false;
@@ -81,11 +89,17 @@ bool LineReader::Refill() {
         capacity_ *= 2;
     }
     for (;;) {
-        const ssize_t n = ::read(fd_, buffer_ + end_, capacity_ - end_);
+        // A block grown for one long line stays large; reading it full in one call would make
+        // the block hook, and the events it processes, that much rarer.
+        const ssize_t n = ::read(fd_, buffer_ + end_, std::min(capacity_ - end_, kMaxRead));
         if (n > 0) {
             end_ += static_cast<std::size_t>(n);
             bytesRead_ += static_cast<std::uint64_t>(n);
             if (block_) block_(bytesRead_);
+            if (abandoned_) {
+                eof_ = true;
+                return false;
+            }
             return true;
         }
         if (n == 0) {
@@ -117,29 +131,39 @@ void LineReader::SkipByteOrderMark() {
 
 // Files saved by old Mac software end their lines with a carriage return alone; read at line
 // feeds they would be one line, titles and data together, and nothing in them would ever be
-// found. Such a file holds no line feed where every other file has one by then.
+// found. Such a file holds a carriage return outside double quotes and no line feed where every
+// other file has one by then. A carriage return inside quotes is part of a field (a title typed
+// over two lines in a spreadsheet): it says nothing about the line ends, and the title line it
+// sits in may be longer than the look-ahead and still end at a line feed.
 void LineReader::ChooseLineEnd() {
     constexpr std::size_t kLook = std::size_t{1} << 16;
-    bool sawCr = false;
+    // Past the longest line allowed no line feed can matter: a line that long is refused
+    // whichever way lines end, and the look-ahead must not refuse a file of short lines itself.
+    const std::size_t look = maxLine_ < kLook - 2 ? maxLine_ + 2 : kLook;
+    bool quoted = false;
+    bool bareCr = false;
     std::size_t seen = 0;  // bytes from begin_ looked at
     for (;;) {
-        for (; begin_ + seen < end_ && seen < kLook; ++seen) {
+        for (; begin_ + seen < end_ && seen < look; ++seen) {
             const char c = buffer_[begin_ + seen];
             if (c == '\n') return;
-            if (c == '\r') sawCr = true;
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == '\r' && !quoted)
+                bareCr = true;
         }
-        if (seen >= kLook || eof_ || !Refill()) break;
+        if (seen >= look || eof_ || !Refill()) break;
     }
-    crEnds_ = sawCr && errno_ == 0;
+    crEnds_ = bareCr && errno_ == 0;
 }
 
-// The steps before the first line of a file; false when the reader has failed.
+// The steps before the first line of a file; false when the reader has failed or was abandoned.
 bool LineReader::Prepare() {
-    if (fd_ < 0 || errno_ != 0) return false;
+    if (fd_ < 0 || errno_ != 0 || abandoned_) return false;
     if (atStart_) {
         SkipByteOrderMark();
         if (errno_ == 0) ChooseLineEnd();
-        if (errno_ != 0) return false;
+        if (errno_ != 0 || abandoned_) return false;
     }
     return true;
 }
@@ -148,7 +172,7 @@ bool LineReader::ReadLine(std::string_view& line) {
     if (!Prepare()) return false;
     if (skipLf_) {  // a line feed right after a carriage return belongs to that line end
         skipLf_ = false;
-        if (begin_ == end_ && !eof_ && !Refill() && errno_ != 0) return false;
+        if (begin_ == end_ && !eof_ && !Refill() && (errno_ != 0 || abandoned_)) return false;
         if (begin_ < end_ && buffer_[begin_] == '\n') {
             ++begin_;
             ++position_;
@@ -173,6 +197,7 @@ bool LineReader::ReadLine(std::string_view& line) {
         }
         scanned_ = end_ - begin_;
         if (eof_ || !Refill()) {
+            if (abandoned_) return false;
             if (errno_ == 0 && begin_ == end_) HandOutConsumed();  // a line end or mark left at the end
             if (errno_ != 0 || begin_ == end_ || LineTooLong(end_ - begin_)) return false;
             // The last line has no line feed; a carriage return there is not a line end.
@@ -198,7 +223,7 @@ bool LineReader::ReadBlock(std::string_view& lines) {
         }
         scanned_ = end_ - begin_;
         if (eof_ || !Refill()) {
-            if (errno_ != 0 || begin_ == end_) return false;
+            if (abandoned_ || errno_ != 0 || begin_ == end_) return false;
             stop = end_;  // the last line, without a line feed
             break;
         }

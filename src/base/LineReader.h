@@ -8,9 +8,9 @@
 //   if (reader.Failed()) report(reader.Error());
 //
 // A line is the bytes up to a line feed, without it and without one carriage return right before
-// it; in a file whose first 64 KiB hold carriage returns but no line feed, a line ends at a
-// carriage return instead (and a line feed right after one is part of that end). Zero bytes stay
-// in the line; a last line without a line feed is returned too (an empty file
+// it; in a file whose first 64 KiB hold no line feed and a carriage return outside double quotes,
+// a line ends at a carriage return instead (and a line feed right after one is part of that end).
+// Zero bytes stay in the line; a last line without a line feed is returned too (an empty file
 // has no lines). A UTF-8 byte order mark at the start of the file is not part of the first line
 // (spreadsheets put one before the titles, where it would stick to the first title). Lines may be
 // of any length. The view handed out points into the reader's block
@@ -50,6 +50,13 @@ public:
     // Called after every block read from the file, with the bytes read so far: a line of
     // gigabytes takes many blocks, and the caller may have a window to keep answering.
     void SetBlockHook(std::function<void(std::uint64_t)> hook) { block_ = std::move(hook); }
+    // From the block hook: the rest of the file is not read. The line being read is dropped
+    // unfinished, and ReadLine returns false from now on as at the end of the file (Failed() stays
+    // false) until the next Open. A cancelled search leaves a line of gigabytes this way.
+    void Abandon() { abandoned_ = true; }
+    bool Abandoned() const { return abandoned_; }
+    // Bytes read but not yet handed out: the start of a line still without its end.
+    std::size_t UnfinishedBytes() const { return end_ - begin_; }
 
     // The next line. False at the end of the file, or when reading failed (Failed() tells).
     bool ReadLine(std::string_view& line);
@@ -101,6 +108,7 @@ private:
     bool atStart_ = false;  // nothing handed out yet: a byte order mark may still be there
     bool crEnds_ = false;   // lines end at carriage returns (no line feed where one was due)
     bool skipLf_ = false;   // the last line ended at a carriage return
+    bool abandoned_ = false;
     std::uint64_t position_ = 0;
     std::uint64_t bytesRead_ = 0;
     std::int64_t fileSize_ = -1;

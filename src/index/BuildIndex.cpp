@@ -250,7 +250,8 @@ IndexBuildOutcome Builder::Abort() {
 bool Builder::StartDatabase() {
     outPath_ = BuildingDatabaseFile(dbfile_, static_cast<long>(::getpid()));
     RemoveUnfinishedBuilds(dbfile_);
-    if (!out_.OpenForOneThread(outPath_)) {
+    // Made new, never opened through a link someone left at the name since.
+    if (!out_.CreateNew(outPath_)) {
         failure_ = out_.LastError() + " (" + outPath_ + ")";
         return false;
     }

@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 #include "base/Utf8Case.h"
 #include "index/Sqlite.h"
@@ -224,18 +226,46 @@ bool LikePattern::Matches(std::string_view value, std::string& scratch) const {
 
 namespace {
 
+// Compiled patterns by their text, kept for the session. SQLite's own cache for a function's
+// arguments (auxdata) is one list searched from its front at every call: a statement of thousands
+// of LIKE tests (a whole-row criterion over a wide file) paid for every test at each test of each
+// row, and twenty such criteria over 1997 columns took minutes for one row.
 struct LikeCall {
     std::string scratch;
+    std::string key;  // reused, so a lookup allocates nothing
+    std::unordered_map<std::string, LikePattern> patterns;
+    // In front of the table: the pattern a call site used last, found by where SQLite keeps the
+    // pattern's text (the same place at every row for a constant), checked against the text.
+    struct Recent {
+        const char* at = nullptr;
+        const std::string* text = nullptr;
+        const LikePattern* pattern = nullptr;
+    };
+    static constexpr std::size_t kRecent = 4096;
+    Recent recent[kRecent];
+
+    static std::size_t Slot(const char* at) {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(at) * 0x9E3779B97F4A7C15ull) >> 52) &
+               (kRecent - 1);
+    }
+    void Forget() {
+        for (Recent& r : recent) r = Recent{};
+    }
 };
 
-void DeletePattern(void* p) { delete static_cast<LikePattern*>(p); }
+// Enough for the widest statement the index search builds; past it the cache starts again.
+constexpr std::size_t kMaxPatterns = std::size_t{1} << 16;
+
+std::string_view ValueText(sqlite3_value* v) {
+    const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+}
 
 void FoldingLike(sqlite3_context* context, int argc, sqlite3_value** argv) {
     long escape = -1;
     if (argc == 3) {
         if (sqlite3_value_type(argv[2]) == SQLITE_NULL) return;
-        const char* e = reinterpret_cast<const char*>(sqlite3_value_text(argv[2]));
-        const std::string_view esc(e ? e : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[2])));
+        const std::string_view esc = ValueText(argv[2]);
         const Utf8Char c = DecodeUtf8(esc);
         if (c.length == 0 || c.length != esc.size()) {
             sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
@@ -245,28 +275,28 @@ void FoldingLike(sqlite3_context* context, int argc, sqlite3_value** argv) {
     }
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) return;
 
-    auto* pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(context, 0));
-    if (pattern == nullptr || pattern->Escape() != escape) {
-        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-        const std::string_view text(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[0])));
-        pattern = new LikePattern(text, escape);
-        // SQLite keeps it while the pattern argument stays the same, and frees it (possibly at
-        // once); it must not be used after this call.
-        sqlite3_set_auxdata(context, 0, pattern, DeletePattern);
-        pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(context, 0));
-        if (pattern == nullptr) {
-            LikePattern once(text, escape);
-            auto* call = static_cast<LikeCall*>(sqlite3_user_data(context));
-            const char* v = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-            sqlite3_result_int(context, once.Matches(std::string_view(v ? v : "", static_cast<std::size_t>(
-                                                                                      sqlite3_value_bytes(argv[1]))),
-                                                     call->scratch));
-            return;
-        }
-    }
     auto* call = static_cast<LikeCall*>(sqlite3_user_data(context));
-    const char* v = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-    const std::string_view value(v ? v : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[1])));
+    const std::string_view text = ValueText(argv[0]);
+    LikeCall::Recent& recent = call->recent[LikeCall::Slot(text.data())];
+    const LikePattern* pattern = recent.pattern;
+    if (pattern == nullptr || recent.at != text.data() || *recent.text != text || pattern->Escape() != escape) {
+        call->key.assign(text);
+        auto it = call->patterns.find(call->key);
+        if (it == call->patterns.end() || it->second.Escape() != escape) {
+            if (it != call->patterns.end()) {
+                call->patterns.erase(it);
+                call->Forget();
+            }
+            if (call->patterns.size() >= kMaxPatterns) {
+                call->patterns.clear();
+                call->Forget();
+            }
+            it = call->patterns.emplace(call->key, LikePattern(text, escape)).first;
+        }
+        recent = LikeCall::Recent{text.data(), &it->first, &it->second};
+        pattern = &it->second;
+    }
+    const std::string_view value = ValueText(argv[1]);
     sqlite3_result_int(context, pattern->Matches(value, call->scratch) ? 1 : 0);
 }
 

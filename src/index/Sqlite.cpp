@@ -1,7 +1,11 @@
 #include "index/Sqlite.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace vantrel {
@@ -12,8 +16,15 @@ bool SqliteSession::Open(const std::string& path) {
     return OpenWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
-bool SqliteSession::OpenForOneThread(const std::string& path) {
-    return OpenWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+bool SqliteSession::CreateNew(const std::string& path) {
+    Close();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        SetError(SQLITE_CANTOPEN, std::strerror(errno));
+        return false;
+    }
+    ::close(fd);
+    return OpenWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX);
 }
 
 bool SqliteSession::OpenReadOnly(const std::string& path) { return OpenWith(path, SQLITE_OPEN_READONLY); }

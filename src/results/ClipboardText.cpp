@@ -11,8 +11,11 @@ namespace {
 
 constexpr std::string_view kRowEnd = "\r\n";
 
+// One cell per grid column, as the grid shows the row; a row wider than the grid shows keeps
+// every cell, but does not widen the others.
 void AppendRow(std::string& out, const ResultGridModel& model, std::size_t row) {
-    for (std::size_t c = 0; c < model.ColumnCount(); ++c) {
+    const std::size_t width = std::max(model.ShownColumnCount(), model.CellCount(row));
+    for (std::size_t c = 0; c < width; ++c) {
         if (c > 0) out += ',';
         AppendQuotedField(out, model.Cell(row, c));
     }
@@ -67,7 +70,7 @@ RowWithTitlesCopy CurrentRowWithTitles(const ResultGridModel& model, std::option
     std::string titles;
     std::string data;
     bool first = true;
-    for (std::size_t c = 0; c < model.ColumnCount(); ++c) {
+    for (std::size_t c = 0; c < model.CellCount(row); ++c) {
         const std::string_view cell = TrimView(model.Cell(row, c));
         if (cell.empty()) continue;
         if (!first) {

@@ -11,7 +11,8 @@
 
 namespace vantrel {
 
-// One quoted CSV line of the row: one cell per grid column, empty cells as "".
+// One quoted CSV line of the row: one cell per shown grid column, empty cells as "", and every
+// further cell of a row wider than the grid shows.
 std::string RowAsCsv(const ResultGridModel& model, std::size_t row);
 
 // "Copy Selected Rows": the given rows in grid order (duplicates and rows past the end ignored).

@@ -19,6 +19,7 @@
 // (results/ui/ResultGrid.h), which tells the widget that rows and columns changed.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ public:
     static constexpr int kFirstColumnWidth = 60;
     static constexpr int kDefaultColumnWidth = 140;
     static constexpr int kAddedColumnWidth = 120;
+    // The columns the grid shows: every column of a row the index can hold (2000 columns at most
+    // in SQLite) and more than anyone scrolls through. A line of a million separators would
+    // otherwise make a million grid columns; its cells past these are kept for the copies.
+    static constexpr std::size_t kMaxShownColumns = 2000;
 
     ResultGridModel();  // in the default state, as after Reset()
     ~ResultGridModel();
@@ -64,7 +69,11 @@ public:
     // character set to UTF-8 when `usesystemcharset` is set (title cells never are). Fewer than
     // two lines (no hit) add nothing. Columns are added, untitled and 120 wide, as cells need
     // them, and column A takes the title colour. Returns the number of rows added.
-    std::size_t AddResultLines(const std::vector<std::string>& lines, bool usesystemcharset);
+    // `between`, when given, is called after every kLinesBetweenCalls lines (the window processes
+    // events there).
+    static constexpr std::size_t kLinesBetweenCalls = 4096;
+    std::size_t AddResultLines(const std::vector<std::string>& lines, bool usesystemcharset,
+                               const std::function<void()>& between = {});
 
     // End of a search: every column shows its letter and columns A and B the finished colour.
     void FinishSearch();
@@ -78,7 +87,12 @@ public:
     void AddRow(const std::vector<std::string>& cells, RowKind kind);
 
     std::size_t RowCount() const { return rows_.size(); }
-    std::size_t ColumnCount() const { return columns_.size(); }
+    // The columns of the widest row (nine at least): what the copies and exports take.
+    std::size_t ColumnCount() const { return columnCount_; }
+    // The columns the grid shows: ColumnCount, up to kMaxShownColumns.
+    std::size_t ShownColumnCount() const { return columns_.size(); }
+    // Some row has cells past the shown columns.
+    bool ColumnsCut() const { return columnCount_ > columns_.size(); }
 
     // The bytes of a cell; empty past the last cell of the row. Valid until the next Reset().
     std::string_view Cell(std::size_t row, std::size_t column) const;
@@ -87,9 +101,12 @@ public:
     RowKind Kind(std::size_t row) const { return rows_[row].kind; }
     bool IsTitleRow(std::size_t row) const { return rows_[row].kind == RowKind::Title; }
 
-    const std::string& ColumnLabel(std::size_t column) const { return columns_[column].label; }
-    int ColumnWidth(std::size_t column) const { return columns_[column].width; }
-    std::optional<GridColour> ColumnColour(std::size_t column) const { return columns_[column].colour; }
+    // Header, width and colour of any column below ColumnCount (past the shown ones: the
+    // letter once lettered, the added width, no colour).
+    std::string ColumnLabel(std::size_t column) const;
+    int ColumnWidth(std::size_t column) const;
+    std::optional<GridColour> ColumnColour(std::size_t column) const;
+    // Only shown columns take a colour.
     void SetColumnColour(std::size_t column, std::optional<GridColour> colour);
     std::optional<GridColour> RowColour(std::size_t row) const;
     // What a cell shows: its row's colour where the row has one, else its column's.
@@ -100,32 +117,38 @@ public:
 
 private:
     struct Column {
-        std::string label;
         int width = kDefaultColumnWidth;
         std::optional<GridColour> colour;
     };
     struct Row {
         const char* bytes;        // the row's cells, back to back
-        std::size_t firstEnd;     // index into cellEnds_ of the row's first cell end
+        std::size_t firstEnd;     // index into ends_ of the row's first cell end
         std::uint32_t cellCount;
         RowKind kind;
+        bool wideEnds;            // each cell end takes two entries of ends_ (rows of 64 KiB and more)
     };
 
     void EnsureColumns(std::size_t count);
     char* Allocate(std::size_t size);
-    template <class Cells>
-    void Append(const Cells& cells, RowKind kind);
+    // `forEach(f)` calls f(cell) for every cell in order; it is called twice (sizes, then bytes).
+    template <class ForEach>
+    void Append(const ForEach& forEach, RowKind kind);
+    void AddResultLine(std::string_view line, RowKind kind, bool convert);
 
-    std::vector<Column> columns_;
+    std::vector<Column> columns_;  // the shown columns
+    std::size_t columnCount_ = 0;
+    std::size_t lettered_ = 0;     // columns from here on have no letter yet
     std::vector<Row> rows_;
-    // End of each cell, relative to the start of its row's bytes.
-    std::vector<std::uint32_t> cellEnds_;
+    // End of each cell, relative to the start of its row's bytes: one entry a cell in rows under
+    // 64 KiB, two (low half first) in longer rows. Most rows are short, and a row of a million
+    // empty cells costs two bytes a cell, less than its quoted line.
+    std::vector<std::uint16_t> ends_;
     // Row bytes live in large blocks; a row never straddles two blocks.
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::size_t blockBytes_ = 0;  // bytes allocated over all blocks
     std::size_t blockFree_ = 0;   // bytes still free at the end of the last block
     char* blockNext_ = nullptr;
-    // Scratch for splitting lines, kept to avoid allocating per line.
+    // Cells of the last short line split, kept to avoid allocating per line.
     std::vector<std::string> scratch_;
 };
 

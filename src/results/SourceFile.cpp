@@ -9,7 +9,9 @@
 namespace vantrel {
 
 bool DesktopFileLauncher::Open(const std::string& path, std::string& error) {
-    return LaunchDefaultHandler(FileUri(path), path, error);
+    // xdg-open gets the URI too, never the path: a name beginning with "-" would be an option.
+    const std::string uri = FileUri(path);
+    return LaunchDefaultHandler(uri, uri, error);
 }
 
 std::optional<std::string> SourceFileOfRow(const ResultGridModel& model, std::optional<std::size_t> row) {

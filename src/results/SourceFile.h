@@ -17,7 +17,7 @@ public:
 };
 
 // The desktop's default handler, asked through GIO; where GIO knows none, xdg-open is started
-// with the path as its one argument. Nothing goes through a shell.
+// with the file's URI as its one argument. Nothing goes through a shell.
 class DesktopFileLauncher : public FileLauncher {
 public:
     bool Open(const std::string& path, std::string& error) override;

@@ -49,6 +49,14 @@ std::vector<std::string_view> SplitAtEquals(std::string_view text) {
     return pieces;
 }
 
+// Titles that differ only in case share one column, which holds the field of the first: a
+// letter of a later one must not test that other field.
+bool NamedBefore(const std::vector<std::string>& pieces, std::size_t m) {
+    for (std::size_t j = 2; j < m; ++j)
+        if (pieces[j] == pieces[m]) return true;
+    return false;
+}
+
 class TestWriter {
 public:
     TestWriter(LikeForm form, std::string_view value) {
@@ -124,7 +132,8 @@ std::string BuildIndexQuery(LikeForm form, const std::vector<std::string>& crite
                             }
                     } else if (!ref.empty()) {
                         for (std::size_t m = 2; m < columnletters.size(); ++m)
-                            if (m < pieces.size() && !pieces[m].empty() && Lower(TrimView(columnletters[m])) == ref)
+                            if (m < pieces.size() && !pieces[m].empty() && Lower(TrimView(columnletters[m])) == ref &&
+                                !NamedBefore(pieces, m))
                                 tests.push_back(test.For(pieces[m]));
                     }
                     if (comma == std::string_view::npos) break;

@@ -2,6 +2,7 @@
 
 #include "base/QtfEscape.h"
 #include "base/Trim.h"
+#include "base/Utf8Case.h"
 #include "csv/QuotedField.h"
 #include "index/FoldingLike.h"
 #include "index/IndexFormat.h"
@@ -14,13 +15,50 @@ namespace vantrel {
 
 namespace {
 
-// Removes every " OR ()" after `from`; true when an empty group is left that the statement
-// cannot do without (" AND ()" or " WHERE ()").
-bool CleanUpEmptyGroups(std::string& sql, std::size_t from) {
+// Removes the groups left empty by criteria that name no column of the file. Under "Match ANY"
+// every empty group goes, the first one too: a criterion that cannot apply to this file must not
+// hide the rows a later one finds (the line-by-line search finds them). Under "Match ALL" an
+// empty group cannot be met. True when the file is to be skipped: an empty group is left that
+// the statement cannot do without (" AND ()", or " WHERE ()" when no group is left at all).
+bool CleanUpEmptyGroups(std::string& sql, std::size_t from, int matchtype) {
     static constexpr std::string_view kOrEmpty = " OR ()";
     for (std::size_t at = sql.find(kOrEmpty, from); at != std::string::npos; at = sql.find(kOrEmpty, at))
         sql.erase(at, kOrEmpty.size());
+    if (matchtype == 0) {
+        // Values and column names are in lower case, so these words can only be the builder's.
+        static constexpr std::string_view kFirstEmpty = " WHERE () OR (";
+        const std::size_t at = sql.find(kFirstEmpty, from);
+        if (at != std::string::npos) sql.replace(at, kFirstEmpty.size(), " WHERE (");
+    }
     return sql.find(" AND ()", from) != std::string::npos || sql.find(" WHERE ()", from) != std::string::npos;
+}
+
+// Titles of one name in different case (or the same title twice) share one column of the table,
+// which holds the first one's field: the answer then has fewer fields than the header line. The
+// answer column of each title, -1 for a title whose field the table does not hold, then the
+// columns of fields past the titles; empty when every title has a column of its own.
+std::vector<int> FieldLayout(std::string_view ftitles) {
+    std::vector<std::string> names;
+    std::size_t start = ftitles.find('|', ftitles.find('|') + 1);  // after "|frow|"
+    while (start != std::string_view::npos && start + 1 < ftitles.size()) {
+        const std::size_t bar = ftitles.find('|', start + 1);
+        if (bar == std::string_view::npos) break;
+        std::string name;
+        AppendLowerUtf8(ftitles.substr(start + 1, bar - start - 1), name);
+        names.push_back(std::move(name));
+        start = bar;
+    }
+    std::vector<int> layout;
+    int column = 3;
+    bool shared = false;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        bool before = false;
+        for (std::size_t j = 0; j < i && !before; ++j) before = names[j] == names[i];
+        shared = shared || before;
+        layout.push_back(before ? -1 : column++);
+    }
+    if (!shared) layout.clear();
+    return layout;
 }
 
 IndexStatement Built(LikeForm form, SearchDriver& search, const IndexedFile& file, const std::string& crit,
@@ -31,6 +69,7 @@ IndexStatement Built(LikeForm form, SearchDriver& search, const IndexedFile& fil
     static const std::vector<std::string> letters = BuildColumnLetters();
     IndexStatement st;
     st.built = true;
+    st.wholeRows = true;
     st.sql = BuildIndexQuery(form, search.criterialist(), letters, search.host().MatchType(), file.ftable,
                              file.ftitles);
     return st;
@@ -129,6 +168,7 @@ IndexStatement IndexSearcher::StatementFor(SearchDriver& search, const IndexedFi
     if (crit == "*") {
         IndexStatement st;
         st.sql = SelectAllFrom(file.ftable);
+        st.wholeRows = true;
         return st;
     }
     const int lookup = host.LookupType();
@@ -156,7 +196,7 @@ FileOutcome IndexSearcher::SearchFile(SearchDriver& search) {
     if (st.outcome) return *st.outcome;
     if (st.built) {
         const std::size_t where = SelectAllFrom(file.ftable).size();
-        if (CleanUpEmptyGroups(st.sql, where)) return FileOutcome::skipped;
+        if (CleanUpEmptyGroups(st.sql, where, host.MatchType())) return FileOutcome::skipped;
     }
 
     SqliteSession& db = host_.Database();
@@ -173,6 +213,8 @@ FileOutcome IndexSearcher::SearchFile(SearchDriver& search) {
     runOn.ClearError();
     const std::string_view path = st.rowPath.empty() ? std::string_view(search.currentfile()) : st.rowPath;
     SqliteStatement query = runOn.Prepare(st.sql);
+    layout_.clear();
+    if (st.wholeRows) layout_ = FieldLayout(file.ftitles);
     std::int64_t k = 0;
     for (;;) {
         const SqliteStatement::StepResult step = query.Step();
@@ -182,8 +224,16 @@ FileOutcome IndexSearcher::SearchFile(SearchDriver& search) {
         // Fewer than four columns hold no field: id, fid and frow alone are no hit.
         if (columns < 4) continue;
         fieldsPart_.clear();
-        for (int c = 3; c < columns; ++c) {
-            if (c > 3) fieldsPart_.push_back(',');
+        int next = 3;
+        if (!layout_.empty()) {
+            for (int c : layout_) {
+                if (!fieldsPart_.empty()) fieldsPart_.push_back(',');
+                AppendQuotedField(fieldsPart_, c >= 0 && c < columns ? query.TextView(c) : std::string_view());
+                if (c >= next) next = c + 1;
+            }
+        }
+        for (int c = next; c < columns; ++c) {
+            if (!fieldsPart_.empty()) fieldsPart_.push_back(',');
             AppendQuotedField(fieldsPart_, query.TextView(c));
         }
         search.AddHit(path, query.TextView(2), fieldsPart_);

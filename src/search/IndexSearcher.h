@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "csv/ScanFolders.h"
 #include "index/Sqlite.h"
@@ -62,6 +63,9 @@ struct IndexStatement {
     SqliteSession* session = nullptr;
     // The file the rows come from; empty: the file being searched.
     std::string rowPath;
+    // The answer is whole rows of the file's own table ("SELECT *"), so its fields can be put
+    // back under the file's titles.
+    bool wholeRows = false;
 };
 
 // The statement step for one lookup type: given the search (its criteria list can be set), the
@@ -96,6 +100,7 @@ private:
     bool loaded_ = false;
     std::uint64_t searchnumber_ = 0;  // the search `files_` was read for
     std::string fieldsPart_;  // reused for every row
+    std::vector<int> layout_;  // answer column of each field, -1 for an empty one; empty: in order
 };
 
 // The texts of the two rebuild offers.

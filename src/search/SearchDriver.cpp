@@ -24,6 +24,9 @@ constexpr const char* kCommaReminder =
 // Lines between two processings of events: enough to keep the per-line cost out of sight,
 // few enough that CANCEL and repainting answer within a fraction of a second.
 constexpr int kLinesPerEvents = 1000;
+// Bytes read between two processings of events inside a long line: a file of hundreds of
+// megabytes of separators without a line feed is one line.
+constexpr std::uint64_t kBytesPerEvents = std::uint64_t{8} << 20;
 
 // The search reads blocks small enough to stay in the processor's cache between the read and
 // the passes over them.
@@ -125,6 +128,20 @@ void SearchDriver::RunFiles(std::size_t n) {
     LineReader reader(kSearchBlock);
     const std::size_t maxLine = settings_.maxline > 0 ? settings_.maxline : kMaxFirstLine;
     reader.SetMaxLineLength(maxLine);
+    // The window answers inside a line of any length, and CANCEL leaves the line unfinished. Only
+    // a long unfinished line brings these events: between short lines the events come every 1000
+    // lines as ever, and the workers' replay makes the same calls as one thread.
+    std::uint64_t eventBytes = 0;
+    reader.SetBlockHook([this, &reader, &eventBytes](std::uint64_t bytesRead) {
+        if (reader.UnfinishedBytes() < kBytesPerEvents) {
+            eventBytes = bytesRead;
+            return;
+        }
+        if (bytesRead - eventBytes < kBytesPerEvents) return;
+        eventBytes = bytesRead;
+        ProcessEvents();
+        if (cancelled_) reader.Abandon();
+    });
     // Workers search the files ahead when the files are read line by line; they stop, and their
     // work ahead goes, when the search ends in any way.
     const int workers = workers_ > 0 ? workers_ : static_cast<int>(std::thread::hardware_concurrency());
@@ -157,6 +174,7 @@ void SearchDriver::RunFiles(std::size_t n) {
 
         // The scan already turned the folder's backslashes into "/"; one left in a path is part
         // of a file's name (a legal character here), and turning it would open another file.
+        eventBytes = 0;
         if (!reader.Open(currentfile_)) {
             host_.Messages().Warning("Unable to open [* " + QtfEscape(currentfile_));
             continue;
@@ -222,6 +240,10 @@ FileOutcome SearchDriver::SearchFileLines(LineReader& reader, std::size_t file, 
         SearchBlocks(reader, f);
     }
     cancelSeen = f.cancelSeen;
+    if (reader.Abandoned() && !cancelSeen) {
+        host_.Enable(Control::menu, true);
+        cancelSeen = true;
+    }
     host_.SetProgress(Control::prgress, f.position - f.titleBytes, f.size);
     return FileOutcome::done;
 }

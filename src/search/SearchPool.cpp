@@ -26,7 +26,7 @@ namespace {
 // The longest line a worker reads. A longer one (or a title line longer than this) is left to
 // the window's thread, which reads it as a search without workers would: eight workers must not
 // each hold a line of hundreds of megabytes at once.
-constexpr std::size_t kWorkerLine = std::size_t{4} << 20;
+constexpr std::size_t kWorkerLine = std::size_t{1} << 20;
 
 // What one worker keeps from piece to piece.
 struct Worker {

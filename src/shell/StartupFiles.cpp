@@ -38,7 +38,8 @@ std::string HomeFolder() {
 bool WriteXdgFile(const std::string& path, std::string_view desktop) {
     std::string text(desktop);
     text.push_back('\n');
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Not through a link: whatever one at that name points to would be emptied.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = WriteAll(fd, text);
     if (::close(fd) != 0) ok = false;

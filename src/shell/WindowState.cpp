@@ -231,21 +231,31 @@ StateLoad LoadWindowStateFile(const std::string& path, WindowState& out) {
     return StateLoad::Loaded;
 }
 
-bool StoreWindowStateFile(const std::string& path, const WindowState& state) {
+bool StoreWindowStateFile(const std::string& path, const WindowState& state, std::string* error) {
     const std::string bytes = EncodeWindowState(state);
     // One temporary name per process, so two running copies of the program never write into
     // each other's temporary file.
     const std::string tmp = path + ".tmp." + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    auto fail = [&](int err) {
+        if (error) *error = std::strerror(err);
+        return false;
+    };
+    // Made new, never opened through what lies there: a link left at that name (by a crash of a
+    // process of the same number, or by anyone who can write the folder) would have the state
+    // written wherever it points. The link itself goes, not its target.
+    ::unlink(tmp.c_str());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return fail(errno);
     // The mode must not depend on the caller's umask.
     ::fchmod(fd, 0644);
-    bool ok = WriteAll(fd, bytes);
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    int err = 0;
+    if (!WriteAll(fd, bytes)) err = errno ? errno : EIO;
+    if (!err && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && !err) err = errno;
+    if (!err && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
+    if (!err) return true;
+    ::unlink(tmp.c_str());
+    return fail(err);
 }
 
 }  // namespace vantrel

@@ -63,8 +63,9 @@ enum class StateLoad { NoFile, Loaded, Damaged };
 // kMaxWindowStateFile or does not decode. `out` is written only on Loaded.
 StateLoad LoadWindowStateFile(const std::string& path, WindowState& out);
 
-// Writes a temporary file beside `path` (`path`.tmp.<process id>, mode 0644) and renames it
-// over `path`, so an interrupted store leaves the previous file whole. False when any step failed.
-bool StoreWindowStateFile(const std::string& path, const WindowState& state);
+// Writes a temporary file beside `path` (`path`.tmp.<process id>, mode 0644, created new: never
+// through a link) and renames it over `path`, so an interrupted store leaves the previous file
+// whole. False when any step failed; `error`, when given, then holds the reason.
+bool StoreWindowStateFile(const std::string& path, const WindowState& state, std::string* error = nullptr);
 
 }  // namespace vantrel

@@ -1,6 +1,7 @@
 #pragma once
 // A result grid filled from fuzz input the way a search fills it: lines end at line feeds, an
 // empty line ends a file's result lines, and a file's first line is its header line.
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -80,6 +81,12 @@ inline bool ReadQuotedCsv(std::string_view text, std::string_view rowEnd, std::v
 }
 
 // The cells of a row from column 0 up to `width`, empty past the row's last cell.
+// The width a copy gives a row: one cell per shown column, and every cell of a row wider than
+// the grid shows.
+inline std::size_t CopyWidth(const ResultGridModel& model, std::size_t row) {
+    return std::max(model.ShownColumnCount(), model.CellCount(row));
+}
+
 inline std::vector<std::string> RowCells(const ResultGridModel& model, std::size_t row, std::size_t width) {
     std::vector<std::string> cells;
     for (std::size_t c = 0; c < width; ++c) cells.emplace_back(model.Cell(row, c));

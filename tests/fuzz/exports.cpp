@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t c = 0; c < model.ColumnCount(); ++c) letters.push_back(GridColumnName(c));
     Check(rows[0] == letters, "the first line is not the column letters");
     for (std::size_t r = 0; r < model.RowCount(); ++r)
-        Check(rows[r + 1] == RowCells(model, r, model.ColumnCount()), "a row of the single file differs");
+        Check(rows[r + 1] == RowCells(model, r, CopyWidth(model, r)), "a row of the single file differs");
 
     // One file per source file: a file for each title row with hit rows, named after its first.
     fs::create_directories(root / "out");  // the folder the user chose

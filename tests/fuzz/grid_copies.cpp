@@ -4,6 +4,7 @@
 //
 // Input: one flag byte, then files' result lines (lines end at line feeds; an empty line ends a
 // file, whose first line is its header).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -49,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     Check(model.ColumnCount() == widest, "the grid is not as wide as its widest row");
+    Check(model.ShownColumnCount() == std::min(widest, ResultGridModel::kMaxShownColumns),
+          "the grid shows another number of columns");
 
     // A row end after the last row would read as one more, empty row: there is none.
     const std::string allText = AllRowsAsCsv(model);
@@ -57,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(ReadQuotedCsv(allText, "\r\n", all), "Copy All is not quoted CSV");
     Check(all.size() == model.RowCount(), "Copy All has another number of rows");
     for (std::size_t r = 0; r < model.RowCount(); ++r)
-        Check(all[r] == RowCells(model, r, model.ColumnCount()), "Copy All does not read back into the cells");
+        Check(all[r] == RowCells(model, r, CopyWidth(model, r)), "Copy All does not read back into the cells");
 
     // A selection in any order, with repeats and rows past the end.
     std::vector<std::size_t> chosen;
@@ -71,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "Copy Selected Rows has other rows");
     std::size_t k = 0;
     for (std::size_t r : wanted)
-        Check(selected[k++] == RowCells(model, r, model.ColumnCount()), "a selected row does not read back");
+        Check(selected[k++] == RowCells(model, r, CopyWidth(model, r)), "a selected row does not read back");
 
     const std::optional<std::size_t> current =
         flags & 4 ? std::nullopt : std::optional<std::size_t>(flags % (model.RowCount() + 1));

@@ -1,6 +1,7 @@
 // The line reader against the line rules read literally: a UTF-8 byte order mark at the start
 // skipped; lines ending at line feeds (one carriage return before one dropped), or at carriage
-// returns in a file with carriage returns but no line feed; a last line without its end; a line
+// returns (a line feed right after one part of the end) when the look-ahead holds no line feed and
+// a carriage return outside double quotes; a last line without its end; a line
 // longer than the limit failing the reader after the lines before it. Small blocks make every
 // line straddle blocks and grow them.
 //
@@ -26,11 +27,18 @@ namespace {
 constexpr std::size_t kBlocks[] = {16, 17, 31, 64, 4096, LineReader::kDefaultBlockSize};
 constexpr std::size_t kLimits[] = {SIZE_MAX, 0, 1, 5, 16, 100};
 
-// Inputs are far shorter than the 64 KiB the reader looks at to choose the line end, so the
-// choice is made on the whole file.
-std::vector<std::string_view> LiteralLines(std::string_view file, bool& crEnds) {
+// The look-ahead that chooses the line end: 64 KiB, or two bytes past the line limit when that is
+// less (a line feed further on could only end a line too long anyway).
+std::vector<std::string_view> LiteralLines(std::string_view file, std::size_t limit, bool& crEnds) {
     if (file.substr(0, 3) == "\xEF\xBB\xBF") file.remove_prefix(3);
-    crEnds = file.find('\n') == std::string_view::npos && file.find('\r') != std::string_view::npos;
+    const std::string_view window = file.substr(0, limit < 65534 ? limit + 2 : 65536);
+    bool quoted = false;
+    bool bareCr = false;
+    for (char c : window) {
+        if (c == '"') quoted = !quoted;
+        else if (c == '\r' && !quoted) bareCr = true;
+    }
+    crEnds = window.find('\n') == std::string_view::npos && bareCr;
     const char end = crEnds ? '\r' : '\n';
     std::vector<std::string_view> lines;
     while (!file.empty()) {
@@ -43,6 +51,7 @@ std::vector<std::string_view> LiteralLines(std::string_view file, bool& crEnds) 
         if (!crEnds && !line.empty() && line.back() == '\r') line.remove_suffix(1);
         lines.push_back(line);
         file.remove_prefix(at + 1);
+        if (crEnds && !file.empty() && file.front() == '\n') file.remove_prefix(1);
     }
     return lines;
 }
@@ -63,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t limit = kLimits[(data[0] / 6) % 6];
 
     bool crEnds = false;
-    const std::vector<std::string_view> expected = LiteralLines(file, crEnds);
+    const std::vector<std::string_view> expected = LiteralLines(file, limit, crEnds);
     std::size_t tooLong = expected.size();  // the first line over the limit
     for (std::size_t k = 0; k < expected.size() && tooLong == expected.size(); ++k)
         if (expected[k].size() > limit) tooLong = k;
@@ -89,11 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(consumed.size() <= reader.Position() && file.substr(0, consumed.size()) == consumed,
               "the consumed bytes are not the start of the file");
         ++n;
-    }
-    if (reader.Failed() && reader.ErrorNumber() == EFBIG && crEnds && n < tooLong) {
-        // Known fault, left to its own fix: with a line limit below the look-ahead, choosing the
-        // line end of a file of carriage returns fails as if its first line were too long.
-        return 0;
     }
     if (tooLong < expected.size()) {
         Check(reader.Failed() && reader.ErrorNumber() == EFBIG, "a line over the limit did not fail the reader");

@@ -231,6 +231,25 @@ TEST_F(WindowTest, CloseDuringAnOperationStoresAtOnceAndClosesWhenItReturns) {
     EXPECT_EQ(s.indexedrecords, 12);
 }
 
+// The state cannot be stored (a folder stands at its name): one warning, though a close during an
+// operation stores twice, and the window closes all the same.
+TEST_F(WindowTest, AFailedStoreAtCloseWarnsOnceAndTheWindowCloses) {
+    vantrel3& w = OpenWindow();
+    WriteFile("include/vantrel.cfg/in-the-way", "x");
+    {
+        auto op = w.BeginOperation();
+        ASSERT_TRUE(op);
+        w.GetEventHandler()->QueueEvent(new wxCloseEvent(wxEVT_CLOSE_WINDOW, w.GetId()));
+        for (int i = 0; i < 20; ++i) w.host().ProcessEvents();
+        ASSERT_TRUE(w.CloseRequested());
+    }
+    for (int i = 0; i < 100 && !WindowGone(); ++i) Pump(5);
+    EXPECT_TRUE(WindowGone());
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].kind, RecordingMessageSink::Kind::Warning);
+    EXPECT_EQ(messages.log[0].qtf.rfind("[* The window state could not be saved.] &", 0), 0u) << messages.log[0].qtf;
+}
+
 // A real click through the X server: the folder button's handler asks the chooser while the
 // mouse button is still down.
 TEST_F(WindowTest, ButtonsActWhenTheMouseButtonGoesDown) {

@@ -1,10 +1,17 @@
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <glib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +20,7 @@
 #include "results/ClipboardText.h"
 #include "results/ShownCellText.h"
 #include "results/SourceFile.h"
+#include "results/ui/ClipboardBytes.h"
 #include "results/ui/ResultGrid.h"
 #include "shell/Layout.h"
 
@@ -337,7 +345,9 @@ std::string ReadLocaleClipboardBytes() {
 TEST_F(ResultGridWindowTest, SystemCharsetSettingConvertsTheCopies) {
     vantrel3& w = OpenWindow();
     w.grid->AddResultLines({R"("Source","Row","Name")", "\"/d/a.csv\",\"1\",\"M\xC3\xBCller\""}, false);
+    // The row chosen, as a click leaves it: the cursor on it and the row selected.
     w.grid->SetGridCursor(1, 0);
+    w.grid->SelectRow(1);
     const std::string utf8 = "\"/d/a.csv\",\"1\",\"M\xC3\xBCller\",\"\",\"\",\"\",\"\",\"\",\"\"";
 
     w.usesystemcharset = true;
@@ -354,4 +364,144 @@ TEST_F(ResultGridWindowTest, SystemCharsetSettingConvertsTheCopies) {
     w.usesystemcharset = false;
     w.CopySelectedRows();
     EXPECT_EQ(ReadClipboard(), utf8);
+}
+
+// After a search nobody has clicked a row; the grid's own cursor on row 0 is no choice, so
+// "Copy Selected Rows" and Ctrl+C copy nothing until a row is chosen.
+TEST_F(ResultGridWindowTest, NoRowChosenAfterASearchCopiesNothing) {
+    WriteFile("data/a.csv", "Name,Town\nSmith,Leeds\nSmithson,York\n");
+    vantrel3& w = OpenWindow();
+    w.Raise();
+    w.basepathedit->ChangeValue(wxString::FromUTF8(PathOf("data")));
+    TypeText(w.criteria, "smith");
+    PressEnter(w.criteria);
+    Pump(50);
+    ResultGrid* g = w.grid;
+    ASSERT_EQ(g->GetNumberRows(), 3);
+    g->GetGridWindow()->SetFocus();
+    Pump(50);
+    g->SetGridCursor(0, 0);  // where the grid puts it by itself
+    EXPECT_EQ(g->RowsToCopy(), std::vector<std::size_t>{});
+
+    PutOnClipboard("before");
+    w.CopySelectedRows();
+    EXPECT_EQ(ReadClipboard(), "");
+    PutOnClipboard("before");
+    sim.Char('C', wxMOD_CONTROL);
+    Pump(60);
+    EXPECT_EQ(ReadClipboard(), "");
+
+    Click(g, 2, 2);
+    EXPECT_EQ(g->RowsToCopy(), std::vector<std::size_t>{2});
+    sim.Char('C', wxMOD_CONTROL);
+    Pump(60);
+    EXPECT_EQ(ReadClipboard(), RowsAsCsv(g->Model(), {2}));
+
+    // A new search forgets the row chosen in the last one.
+    PressEnter(w.criteria);
+    Pump(50);
+    g->SetGridCursor(2, 0);
+    EXPECT_EQ(g->RowsToCopy(), std::vector<std::size_t>{});
+    EXPECT_TRUE(messages.log.empty());
+}
+
+// Clear Grid and a new search bring the first columns back into sight.
+TEST_F(ResultGridWindowTest, ResetScrollsBackToTheFirstColumns) {
+    std::string titles = "T0", row = "smith";
+    for (int i = 1; i < 60; ++i) {
+        titles += ",T" + std::to_string(i);
+        row += ",v" + std::to_string(i);
+    }
+    WriteFile("data/wide.csv", titles + "\n" + row + "\n");
+    vantrel3& w = OpenWindow();
+    w.basepathedit->ChangeValue(wxString::FromUTF8(PathOf("data")));
+    TypeText(w.criteria, "smith");
+    auto scrollRight = [&] {
+        w.grid->MakeCellVisible(1, 55);
+        Pump(30);
+        int x = 0, y = 0;
+        w.grid->GetViewStart(&x, &y);
+        EXPECT_GT(x, 0);
+    };
+    auto viewStartX = [&] {
+        int x = -1, y = -1;
+        w.grid->GetViewStart(&x, &y);
+        return x;
+    };
+    PressEnter(w.criteria);
+    Pump(30);
+    ASSERT_EQ(w.grid->GetNumberCols(), 62);
+    scrollRight();
+    PressEnter(w.criteria);
+    Pump(30);
+    EXPECT_EQ(viewStartX(), 0);
+
+    scrollRight();
+    PressButton(w.clearbutton);
+    Pump(30);
+    EXPECT_EQ(viewStartX(), 0);
+}
+
+namespace {
+
+// What another X program gets when it asks the clipboard for `target`; nullopt when xclip cannot
+// be run or gets nothing. The window owns the clipboard and answers while xclip waits.
+std::optional<std::string> ClipboardAs(const std::string& target) {
+    std::vector<std::string> args{"xclip", "-o", "-selection", "clipboard", "-t", target};
+    std::vector<gchar*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    GPid pid = 0;
+    gint out = -1;
+    const auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDERR_TO_DEV_NULL);
+    if (!g_spawn_async_with_pipes(nullptr, argv.data(), nullptr, flags, nullptr, nullptr, &pid, nullptr, &out, nullptr,
+                                  nullptr))
+        return std::nullopt;
+    ::fcntl(out, F_SETFL, O_NONBLOCK);
+    std::string bytes;
+    int status = 0;
+    bool exited = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(out, buf, sizeof buf)) > 0) bytes.append(buf, static_cast<std::size_t>(n));
+        if (exited && n == 0) break;
+        if (!exited && ::waitpid(pid, &status, WNOHANG) == pid) exited = true;
+        wxTheApp->Yield(true);
+    }
+    ::close(out);
+    if (!exited) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return std::nullopt;
+    }
+    g_spawn_close_pid(pid);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+// Programs ask for text by several names; every one gets the copy, byte for byte.
+TEST_F(ResultGridWindowTest, OtherProgramsGetTheCopyUnderEveryTextTarget) {
+    vantrel3& w = OpenWithResults();
+    w.CopyAllRows();
+    const std::string expected = AllRowsAsCsv(w.grid->Model());
+    const std::optional<std::string> targets = ClipboardAs("TARGETS");
+    ASSERT_TRUE(targets.has_value()) << "xclip must be installed (scripts/install-deps.sh)";
+    for (const char* target : {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "STRING", "TEXT"}) {
+        EXPECT_NE(targets->find(std::string(target) + "\n"), std::string::npos) << target << " in " << *targets;
+        EXPECT_EQ(ClipboardAs(target), expected) << target;
+    }
+
+    // Bytes in the system character set are not announced as UTF-8.
+    ASSERT_TRUE(PutClipboardText("M\xFCller", ClipboardEncoding::Locale));
+    const std::string localeTargets = ClipboardAs("TARGETS").value_or("");
+    for (const char* target : {"text/plain\n", "STRING\n", "TEXT\n"})
+        EXPECT_NE(localeTargets.find(target), std::string::npos) << target << " in " << localeTargets;
+    for (const char* target : {"UTF8_STRING", "charset=utf-8"})
+        EXPECT_EQ(localeTargets.find(target), std::string::npos) << target << " in " << localeTargets;
+    EXPECT_EQ(ClipboardAs("text/plain"), "M\xFCller");
+    EXPECT_EQ(ClipboardAs("STRING"), "M\xFCller");
 }

@@ -219,6 +219,28 @@ TEST_F(SearchWindowTest, AnAddressPastedAsCriteriaIsSearchedWithoutItsScheme) {
     CloseWindow();
 }
 
+// A hit on a line of 300,000 commas: the grid shows its first 2000 columns (adding a column per
+// field froze the window for most of a minute) and says so; the model keeps every field.
+TEST_F(SearchWindowTest, AHitOnALineOfManySeparatorsShowsTheFirstColumns) {
+    WriteFile("data/wide.csv", "Name\nsmith" + std::string(300000, ',') + "\nsmith,2\n");
+    vantrel3& w = OpenOn("data");
+    TypeText(w.criteria, "smith");
+    PressEnter(w.criteria);
+    Pump(50);
+    ResultGrid* g = w.grid;
+    ASSERT_EQ(g->GetNumberRows(), 3);
+    EXPECT_EQ(g->GetNumberCols(), 2000);
+    EXPECT_EQ(g->Model().CellCount(1), 300003u);
+    EXPECT_EQ(g->Model().ColumnCount(), 300003u);
+    EXPECT_EQ(Text(g->GetColLabelValue(1999)), "BXX");
+    EXPECT_EQ(Text(g->GetCellValue(2, 3)), "2");
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"[* Some rows have more fields than the grid shows.] &The grid shows their "
+                                       "first 2000 columns; copies and exports keep every field."});
+    EXPECT_EQ(w.resultcount, 2);
+    CloseWindow();
+}
+
 TEST_F(SearchWindowTest, IndexSearchAnswersFromTheIndexAndOffersARebuildForANewFile) {
     WriteFile("data/people.csv", "Name,Town\nSmith,Leeds\nJones,York\nÉcole Smith,Hull\n");
     vantrel3& w = OpenOn("data");

@@ -38,7 +38,7 @@ ResultGrid::ResultGrid(wxWindow* parent, wxWindowID id)
     SetTable(table_, true, wxGridSelectRows);
     shownRows_ = GetNumberRows();
     shownCols_ = GetNumberCols();
-    for (int c = 0; c < shownCols_; ++c) SetColSize(c, model_.ColumnWidth(c));
+    ApplyWidths();
     ApplyOptions();
     KeepScrollBarsInSight(this);
 
@@ -71,9 +71,18 @@ void ResultGrid::ApplyOptions() {
 
 void ResultGrid::SetWidthScale(std::function<int(int)> scale) {
     widthScale_ = std::move(scale);
+    ApplyWidths();
+}
+
+int ResultGrid::PixelWidth(int units) const { return widthScale_ ? widthScale_(units) : units; }
+
+// Added columns take the grid's default width as they are appended, in one step however many
+// there are: sizing them one by one costs the grid a pass over every column each time.
+void ResultGrid::ApplyWidths() {
     BeginBatch();
+    SetDefaultColSize(PixelWidth(ResultGridModel::kAddedColumnWidth), true);
     for (int c = 0; c < GetNumberCols(); ++c)
-        SetColSize(c, widthScale_ ? widthScale_(model_.ColumnWidth(c)) : model_.ColumnWidth(c));
+        if (model_.ColumnWidth(c) != ResultGridModel::kAddedColumnWidth) SetColSize(c, PixelWidth(model_.ColumnWidth(c)));
     EndBatch();
 }
 
@@ -93,8 +102,6 @@ void ResultGrid::SyncWithModel() {
     } else if (cols > shownCols_) {
         wxGridTableMessage msg(table_, wxGRIDTABLE_NOTIFY_COLS_APPENDED, cols - shownCols_);
         ProcessTableMessage(msg);
-        for (int c = shownCols_; c < cols; ++c)
-            SetColSize(c, widthScale_ ? widthScale_(model_.ColumnWidth(c)) : model_.ColumnWidth(c));
     }
     shownRows_ = rows;
     shownCols_ = cols;
@@ -110,15 +117,19 @@ void ResultGrid::Reset() {
     ClearSelection();
     model_.Reset();
     SyncWithModel();
-    for (int c = 0; c < GetNumberCols(); ++c)
-        SetColSize(c, widthScale_ ? widthScale_(model_.ColumnWidth(c)) : model_.ColumnWidth(c));
+    ApplyWidths();
     ApplyOptions();
     anchorRow_ = -1;
+    cursorChosen_ = false;
+    // Back to columns A to D: the grid keeps its sideways scroll position otherwise, and the
+    // next results would open on empty columns far to the right.
+    Scroll(0, 0);
     EndBatch();
 }
 
-std::size_t ResultGrid::AddResultLines(const std::vector<std::string>& lines, bool usesystemcharset) {
-    const std::size_t added = model_.AddResultLines(lines, usesystemcharset);
+std::size_t ResultGrid::AddResultLines(const std::vector<std::string>& lines, bool usesystemcharset,
+                                       const std::function<void()>& between) {
+    const std::size_t added = model_.AddResultLines(lines, usesystemcharset, between);
     if (added) SyncWithModel();
     return added;
 }
@@ -126,6 +137,10 @@ std::size_t ResultGrid::AddResultLines(const std::vector<std::string>& lines, bo
 void ResultGrid::FinishSearch() {
     model_.FinishSearch();
     SyncWithModel();
+    if (model_.ColumnsCut() && messages_)
+        messages_->Warning("[* Some rows have more fields than the grid shows.] &The grid shows their first " +
+                           std::to_string(ResultGridModel::kMaxShownColumns) +
+                           " columns; copies and exports keep every field.");
 }
 
 void ResultGrid::SetColumnLetters() {
@@ -145,7 +160,8 @@ std::vector<std::size_t> ResultGrid::RowsToCopy() const {
     for (const wxGridBlockCoords& block : GetSelectedRowBlocks())
         for (int r = std::max(0, block.GetTopRow()); r <= block.GetBottomRow() && r < count; ++r)
             rows.push_back(static_cast<std::size_t>(r));
-    if (auto current = CurrentRow()) rows.push_back(*current);
+    // The grid puts its cursor on the first row by itself; only a row the user went to counts.
+    if (auto current = CurrentRow(); current && cursorChosen_) rows.push_back(*current);
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
@@ -215,6 +231,7 @@ void ResultGrid::ShowContextMenu(const wxPoint& position) {
         const bool inSelection = IsInSelection(cell.GetRow(), 0);
         if (!inSelection) ClearSelection();
         SetGridCursor(cell.GetRow(), std::max(0, cell.GetCol()));
+        cursorChosen_ = true;
         if (!inSelection) SelectRow(cell.GetRow());
     }
     wxMenu menu;
@@ -246,6 +263,7 @@ void ResultGrid::OnCellLeftClick(wxGridEvent& event) {
     extending_ = false;
     ClearSelection();
     SetGridCursor(row, std::max(0, event.GetCol()));
+    cursorChosen_ = true;
     SelectRow(row);
     anchorRow_ = row;
     MakeCellVisible(row, std::max(0, event.GetCol()));
@@ -257,6 +275,7 @@ void ResultGrid::OnCellLeftDoubleClick(wxGridEvent& event) {
     const int row = event.GetRow();
     if (row < 0 || row >= GetNumberRows()) return;
     if (row != GetGridCursorRow()) SetGridCursor(row, std::max(0, event.GetCol()));
+    cursorChosen_ = true;
     if (doubleClick_)
         doubleClick_();
     else
@@ -271,6 +290,7 @@ void ResultGrid::OnSelectCell(wxGridEvent& event) {
 void ResultGrid::SelectCursorRowAfterKey(int rowBefore) {
     const std::optional<std::size_t> row = CurrentRow();
     if (!row || static_cast<int>(*row) == rowBefore) return;
+    cursorChosen_ = true;
     const int r = static_cast<int>(*row);
     if (IsInSelection(r, 0)) return;
     ClearSelection();
@@ -287,6 +307,7 @@ void ResultGrid::MoveSelecting(int row) {
     extending_ = true;
     SetGridCursor(row, col);
     extending_ = false;
+    cursorChosen_ = true;
     MakeCellVisible(row, col);
     ClearSelection();
     SelectBlock(std::min(anchorRow_, row), 0, std::max(anchorRow_, row), std::max(0, GetNumberCols() - 1));

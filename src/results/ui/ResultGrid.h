@@ -55,9 +55,12 @@ public:
     // ---- What the window and the search do with it.
     // The default state: no rows, nine lettered columns at their widths, no colours.
     void Reset();
-    // One file's header and result lines (see ResultGridModel::AddResultLines).
-    std::size_t AddResultLines(const std::vector<std::string>& lines, bool usesystemcharset);
-    // Letters on every column and the finished colours of columns A and B.
+    // One file's header and result lines (see ResultGridModel::AddResultLines); `between` runs
+    // every few thousand lines, for the window to process events.
+    std::size_t AddResultLines(const std::vector<std::string>& lines, bool usesystemcharset,
+                               const std::function<void()>& between = {});
+    // Letters on every column and the finished colours of columns A and B; a warning when some
+    // row is wider than the columns the grid shows.
     void FinishSearch();
     void SetColumnLetters();
     // Tells the widget what changed in the model (rows, columns, widths of new columns).
@@ -65,7 +68,8 @@ public:
 
     // The row holding the cursor, if any.
     std::optional<std::size_t> CurrentRow() const;
-    // The rows a "Copy Selected Rows" takes: the selected rows and the current row, in order.
+    // The rows a "Copy Selected Rows" takes: the selected rows and the current row, in order;
+    // none until the user has clicked a row or moved to one.
     std::vector<std::size_t> RowsToCopy() const;
 
     void CopySelectedRows();
@@ -81,6 +85,8 @@ public:
 
 private:
     void ApplyOptions();
+    void ApplyWidths();
+    int PixelWidth(int units) const;
     void PutOnClipboard(const std::string& text);
     void OnCellLeftClick(wxGridEvent& event);
     void OnCellLeftDoubleClick(wxGridEvent& event);
@@ -96,6 +102,7 @@ private:
     int shownCols_ = 0;
     int anchorRow_ = -1;      // where a keyboard selection starts: the row last clicked
     bool extending_ = false;  // the cursor moves as part of a keyboard selection
+    bool cursorChosen_ = false;  // the user put the cursor on a row since the last reset
     MessageSink* messages_ = nullptr;
     std::function<bool()> systemCharset_;
     std::function<int(int)> widthScale_;

@@ -24,12 +24,12 @@ ResultGridTable::~ResultGridTable() {
 
 int ResultGridTable::GetNumberRows() { return ClampToInt(model_.RowCount()); }
 
-int ResultGridTable::GetNumberCols() { return ClampToInt(model_.ColumnCount()); }
+int ResultGridTable::GetNumberCols() { return ClampToInt(model_.ShownColumnCount()); }
 
 // The grid may ask for a cell between a change of the model and the notice of it.
 bool ResultGridTable::Inside(int row, int col) const {
     return row >= 0 && col >= 0 && static_cast<std::size_t>(row) < model_.RowCount() &&
-           static_cast<std::size_t>(col) < model_.ColumnCount();
+           static_cast<std::size_t>(col) < model_.ShownColumnCount();
 }
 
 bool ResultGridTable::IsEmptyCell(int row, int col) { return !Inside(row, col) || model_.Cell(row, col).empty(); }
@@ -45,7 +45,7 @@ wxString ResultGridTable::GetValue(int row, int col) {
 }
 
 wxString ResultGridTable::GetColLabelValue(int col) {
-    if (col < 0 || static_cast<std::size_t>(col) >= model_.ColumnCount()) return wxString();
+    if (col < 0 || static_cast<std::size_t>(col) >= model_.ShownColumnCount()) return wxString();
     return ToWx(model_.ColumnLabel(col));
 }
 

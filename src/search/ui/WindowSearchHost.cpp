@@ -62,7 +62,9 @@ void WindowSearchHost::ResumeGridUpdates() {
 }
 
 void WindowSearchHost::AddResultLines(const std::vector<std::string>& resultlines) {
-    window_.grid->AddResultLines(resultlines, window_.usesystemcharset);
+    // A file of hundreds of thousands of hits takes a while to enter the grid; the window
+    // answers meanwhile, and CANCEL ends the search after this file.
+    window_.grid->AddResultLines(resultlines, window_.usesystemcharset, [this] { ProcessEvents(); });
 }
 
 void WindowSearchHost::FinishResultGrid() { window_.grid->FinishSearch(); }

@@ -20,7 +20,9 @@ namespace {
 class GioDesktopOpener : public DesktopOpener {
 public:
     bool OpenFile(const std::string& path, std::string& error) override {
-        return LaunchDefaultHandler(FileUri(path), path, error);
+        // The URI for xdg-open as well: a path beginning with "-" would be an option to it.
+        const std::string uri = FileUri(path);
+        return LaunchDefaultHandler(uri, uri, error);
     }
     bool OpenWebPage(const std::string& address, std::string& error) override {
         return LaunchDefaultHandler(address, address, error);

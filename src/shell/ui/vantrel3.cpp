@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/QtfEscape.h"
 #include "base/Path.h"
 #include "base/ui/WxText.h"
 #include "results/ui/ResultGrid.h"
@@ -544,7 +545,15 @@ void vantrel3::Serialize(vantrel::WindowState& s, bool storing) {
 bool vantrel3::StoreWindowState() {
     vantrel::WindowState s;
     Serialize(s, true);
-    return vantrel::StoreWindowStateFile(cfgfile, s);
+    std::string error;
+    if (vantrel::StoreWindowStateFile(cfgfile, s, &error)) return true;
+    // Once: a close during an operation stores twice, and the window closes all the same.
+    if (!stateWarned_) {
+        stateWarned_ = true;
+        messages().Warning("[* The window state could not be saved.] &" + vantrel::QtfEscape(cfgfile) + "&" +
+                           vantrel::QtfEscape(error));
+    }
+    return false;
 }
 
 void vantrel3::LoadWindowState() {

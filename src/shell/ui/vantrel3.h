@@ -248,7 +248,8 @@ public:
     // A close request came while an operation ran; the window closes when it returns.
     bool CloseRequested() const { return closerequested_; }
 
-    // Writes the window state to cfgfile now (temporary file, then rename).
+    // Writes the window state to cfgfile now (temporary file, then rename); the first failure
+    // of a run is reported.
     bool StoreWindowState();
     // Loads cfgfile when it exists; a damaged file gives the warning and changes nothing.
     void LoadWindowState();
@@ -295,5 +296,6 @@ private:
     bool busy_ = false;
     bool closerequested_ = false;
     bool closing_ = false;
+    bool stateWarned_ = false;  // a failed store of the window state was reported
     vantrel::WindowRect normalRect_;
 };

@@ -48,6 +48,12 @@ std::vector<std::string> ReadAll(const std::string& path, std::size_t block) {
     return lines;
 }
 
+std::string Repeated(const std::string& part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += part;
+    return out;
+}
+
 struct LinesCase {
     std::string name;
     std::string content;
@@ -89,6 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"a line feed early keeps line feeds", "a\rb\r\nc\n\r", {"a\rb", "c", "\r"}},
         LinesCase{"a line feed after 64 KiB of carriage returns", std::string(70000, '\r') + "\n",
                   std::vector<std::string>(70000, "")},
+        // A carriage return inside quotes is part of a title, however long the title line.
+        LinesCase{"a quoted carriage return in a title line past 64 KiB",
+                  "\"Na\rme\"," + std::string(70000, 'x') + "\nSmith,x\n",
+                  {"\"Na\rme\"," + std::string(70000, 'x'), "Smith,x"}},
+        LinesCase{"a quoted carriage return, then a bare one", "\"a\rb\",c\rd,e\r", {"\"a", "b\",c", "d,e"}},
+        LinesCase{"carriage returns, doubled quotes in a field", "\"x\"\"y\",z\rw\r", {"\"x\"\"y\",z", "w"}},
         LinesCase{"crlf across blocks", std::string(15, 'a') + "\r\n" + std::string(14, 'b') + "\r\n",
                   {std::string(15, 'a'), std::string(14, 'b')}}),
     [](const ::testing::TestParamInfo<LinesCase>& p) {
@@ -192,6 +204,9 @@ TEST(LineReader, LineLongerThanTheLimitFails) {
         {"ok\n0123456789A\nnever\n", {"ok"}, true},
         {"ok\n0123456789A", {"ok"}, true},
         {"ok\n" + std::string(1 << 20, '\0'), {"ok"}, true},
+        // The look-ahead for carriage-return line ends reads no further than the limit allows.
+        {"ab\r" + std::string(200, 'x') + "\r", {"ab"}, true},
+        {Repeated("abc\r", 5000), std::vector<std::string>(5000, "abc"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 30));
@@ -249,3 +264,34 @@ TEST(ReadFirstLine, GivesTheTitleLineOrAnError) {
 }
 
 }  // namespace
+
+// Abandoned from the block hook inside a long line: that line is never handed out, the reader
+// ends as at the end of the file without failing, and the next Open starts afresh.
+TEST(LineReader, AbandonedInsideALineEndsWithoutIt) {
+    TempFile f("first\n" + std::string(100000, ',') + "\nlast\n");
+    LineReader reader(16);
+    int blocks = 0;
+    reader.SetBlockHook([&](std::uint64_t read) {
+        if (++blocks == 8) {
+            EXPECT_LT(read, 100000u);
+            reader.Abandon();
+        }
+    });
+    ASSERT_TRUE(reader.Open(f.path()));
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (reader.ReadLine(line)) lines.emplace_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "first");
+    EXPECT_TRUE(reader.Abandoned());
+    EXPECT_FALSE(reader.Failed());
+    EXPECT_EQ(reader.Position(), 6u);
+    EXPECT_FALSE(reader.ReadLine(line));
+
+    reader.SetBlockHook(nullptr);
+    ASSERT_TRUE(reader.Open(f.path()));
+    EXPECT_FALSE(reader.Abandoned());
+    lines.clear();
+    while (reader.ReadLine(line)) lines.emplace_back(line);
+    EXPECT_EQ(lines.size(), 3u);
+}

@@ -137,3 +137,22 @@ TEST_F(SqliteTest, EmptyTextIsNoStatementAndNoFailure) {
 }
 
 }  // namespace
+
+// A new database is made new: neither a file nor a link already at the name is opened, and the
+// link's target stays as it was.
+TEST_F(SqliteTest, CreateNewNeverOpensWhatIsThere) {
+    SqliteSession db;
+    ASSERT_TRUE(db.CreateNew(PathOf("new.db"))) << db.LastError();
+    EXPECT_TRUE(db.Execute("CREATE TABLE t(a)"));
+    db.Close();
+    EXPECT_FALSE(db.CreateNew(PathOf("new.db")));
+    EXPECT_EQ(db.LastErrorCode(), SQLITE_CANTOPEN);
+
+    std::ofstream(PathOf("victim.txt")) << "keep me";
+    fs::create_symlink(PathOf("victim.txt"), PathOf("link.db"));
+    EXPECT_FALSE(db.CreateNew(PathOf("link.db")));
+    EXPECT_FALSE(db.IsOpen());
+    std::ifstream in(PathOf("victim.txt"));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "keep me");
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,4 +101,24 @@ TEST(CopyCurrentRowWithTitles, NoTitleRowAboveIsNoData) {
     m.AddRow(Cells{"/d/a.csv", "1", "x"}, RowKind::Hit);
     m.AddRow(Cells{"/d/a.csv", "2", "y"}, RowKind::Hit);
     EXPECT_EQ(CurrentRowWithTitles(m, 1).outcome, RowWithTitlesCopy::Outcome::NoData);
+}
+
+// A row wider than the grid shows is copied whole; the other rows keep the grid's width.
+TEST(CopyRows, RowWiderThanTheGridIsCopiedWhole) {
+    const std::size_t wide = ResultGridModel::kMaxShownColumns + 500;
+    Cells cells(wide, "");
+    cells[0] = "/d/w.csv";
+    cells[wide - 1] = "end";
+    ResultGridModel m;
+    m.AddRow(Cells{"Source", "Row", "Name"}, RowKind::Title);
+    m.AddRow(cells, RowKind::Hit);
+    auto fields = [](const std::string& line) { return std::count(line.begin(), line.end(), ',') + 1; };
+    const std::string all = AllRowsAsCsv(m);
+    const std::size_t cut = all.find("\r\n");
+    ASSERT_NE(cut, std::string::npos);
+    EXPECT_EQ(fields(all.substr(0, cut)), static_cast<long>(ResultGridModel::kMaxShownColumns));
+    const std::string row = all.substr(cut + 2);
+    EXPECT_EQ(fields(row), static_cast<long>(wide));
+    EXPECT_EQ(row.substr(row.size() - 6), R"(,"end")");
+    EXPECT_EQ(RowsAsCsv(m, {1}), row);
 }

@@ -179,3 +179,78 @@ TEST(ResultGridModel, ManyRowsStayAddressable) {
         }
     }
 }
+
+// A hit on a line of 300,000 separators: the grid shows its first columns, every cell stays, and
+// each cell costs the model less than its three bytes in the quoted result line.
+TEST(ResultGridModel, RowWiderThanTheShownColumnsKeepsEveryCell) {
+    constexpr std::size_t kFields = 300000;
+    std::string title = R"("Source","Row")";
+    std::string hit = R"("/d/wide.csv","1")";
+    for (std::size_t i = 0; i < kFields; ++i) {
+        title += i == 0 ? R"(,"Name")" : R"(,"")";
+        hit += i == 0 ? R"(,"Smith")" : (i == kFields - 1 ? R"(,"last")" : R"(,"")");
+    }
+    ResultGridModel small;
+    small.AddResultLines({R"("Source","Row","Name")", R"("/d/wide.csv","1","Smith")"}, false);
+    ResultGridModel m;
+    m.AddResultLines({title, hit}, false);
+
+    EXPECT_EQ(m.ColumnCount(), kFields + 2);
+    EXPECT_EQ(m.ShownColumnCount(), ResultGridModel::kMaxShownColumns);
+    EXPECT_TRUE(m.ColumnsCut());
+    EXPECT_FALSE(small.ColumnsCut());
+    EXPECT_EQ(m.CellCount(1), kFields + 2);
+    EXPECT_EQ(m.Cell(1, 2), "Smith");
+    EXPECT_EQ(m.Cell(1, 3), "");
+    EXPECT_EQ(m.Cell(1, kFields + 1), "last");
+    EXPECT_EQ(m.Cell(0, 2), "Name");
+
+    // Columns past the shown ones: no letter until the search ends, the added width, no colour.
+    EXPECT_EQ(m.ColumnLabel(250000), "");
+    EXPECT_EQ(m.ColumnWidth(250000), ResultGridModel::kAddedColumnWidth);
+    m.SetColumnColour(250000, kTitleRowColour);
+    EXPECT_FALSE(m.ColumnColour(250000).has_value());
+    m.FinishSearch();
+    EXPECT_EQ(m.ColumnLabel(1999), "BXX");
+    EXPECT_EQ(m.ColumnLabel(2000), "BXY");
+
+    // Two rows (the title row and the hit) of kFields cells each.
+    const double perCell = static_cast<double>(m.MemoryUsed() - small.MemoryUsed()) / (2 * kFields);
+    EXPECT_LT(perCell, 3.0);
+    m.Reset();
+    EXPECT_FALSE(m.ColumnsCut());
+    EXPECT_EQ(m.ColumnCount(), 9u);
+}
+
+// Rows of 64 KiB and more keep their cell ends in two halves; cells on both sides of each 64 KiB
+// mark come back whole.
+TEST(ResultGridModel, CellsOfLongRowsStayWhole) {
+    for (std::size_t cellSize : {std::size_t{1000}, std::size_t{65535}, std::size_t{70000}}) {
+        SCOPED_TRACE(cellSize);
+        std::vector<std::string> cells{"/d/long.csv", "1"};
+        for (int i = 0; i < 150; ++i) cells.push_back(std::string(cellSize, static_cast<char>('a' + i % 26)));
+        std::string line;
+        for (const std::string& c : cells) {
+            if (!line.empty()) line += ',';
+            line += '"' + c + '"';
+        }
+        ResultGridModel m;
+        m.AddResultLines({R"("Source","Row")", line}, false);
+        m.AddRow(cells, RowKind::Hit);
+        for (std::size_t row : {1u, 2u}) {
+            ASSERT_EQ(m.CellCount(row), cells.size());
+            for (std::size_t c = 0; c < cells.size(); ++c) ASSERT_EQ(m.Cell(row, c), cells[c]) << row << "," << c;
+        }
+    }
+}
+
+// The hook between lines runs every few thousand lines while a file's hits go in.
+TEST(ResultGridModel, CallsBetweenLines) {
+    std::vector<std::string> lines{R"("Source","Row","N")"};
+    for (int i = 0; i < 10000; ++i) lines.push_back(R"("/d/a.csv",")" + std::to_string(i + 1) + R"(","x")");
+    ResultGridModel m;
+    std::vector<std::size_t> rowsAtCalls;
+    m.AddResultLines(lines, false, [&] { rowsAtCalls.push_back(m.RowCount()); });
+    EXPECT_EQ(rowsAtCalls, (std::vector<std::size_t>{4096, 8192}));
+    EXPECT_EQ(m.RowCount(), lines.size());
+}

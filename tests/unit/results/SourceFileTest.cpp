@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../common/TempFolder.h"
+#include "base/DesktopLaunch.h"
 #include "results/SourceFile.h"
 
 using namespace vantrel;
@@ -56,4 +57,18 @@ TEST_F(SourceFileTest, FileRemovedAfterTheSearchDoesNotOpen) {
     EXPECT_EQ(SourceFileOfRow(m, 0), file_);
     unlink(file_.c_str());
     EXPECT_EQ(SourceFileOfRow(m, 0), std::nullopt);
+}
+
+// The launchers get a URI, never a bare path: "-x.csv" would be an option to xdg-open.
+TEST(FileUri, NeverStartsWithADash) {
+    struct Case { std::string path, uri; };
+    const Case cases[] = {
+        {"/d/a.csv", "file:///d/a.csv"},
+        {"/d/-rf.csv", "file:///d/-rf.csv"},
+        {"/d/my file #1%.csv", "file:///d/my%20file%20%231%25.csv"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FileUri(c.path), c.uri) << c.path;
+    const std::string relative = FileUri("-x.csv");
+    EXPECT_EQ(relative.rfind("file:///", 0), 0u) << relative;
+    EXPECT_EQ(relative.substr(relative.size() - 7), "/-x.csv");
 }

@@ -1,8 +1,8 @@
 // The Index search and the FullText search give the same result lines for generated folders and
 // criteria, wherever the two are meant to agree: fields without the separator, double quotes,
 // "|" or blanks at their ends; under "Match ALL" criteria that make at most one test each (the
-// FullText search counts successful tests, the index joins criteria with AND); and references
-// that name a column of every file (the index skips a file whose first group is empty).
+// FullText search counts successful tests, the index joins criteria with AND). References name
+// the first three columns of every file or the fourth column that only some files have.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -54,7 +54,7 @@ TEST_P(IndexDifferential, SameResultLinesAsFullText) {
     const std::string folder = dir.path() + "/search";
     std::filesystem::create_directories(dir.path() + "/include");
     // Every file has the first three titles, so the letters C to E and those titles name a
-    // column everywhere; some have a fourth.
+    // column everywhere; some have a fourth, which the letter F and "Code" name.
     for (int f = 0; f < 4; ++f) {
         const std::size_t columns = 3 + (f % 2);
         std::string text;
@@ -105,8 +105,8 @@ TEST_P(IndexDifferential, SameResultLinesAsFullText) {
             if (k) criteria += "//";
             switch (pick(3)) {
                 case 0: criteria += value(); break;
-                case 1: criteria += std::string(1, static_cast<char>('c' + pick(3))) + "==" + value(); break;
-                default: criteria += kTitles[pick(3)] + "==" + value(); break;
+                case 1: criteria += std::string(1, static_cast<char>('c' + pick(4))) + "==" + value(); break;
+                default: criteria += kTitles[pick(4)] + "==" + value(); break;
             }
         }
         // A criterion must have a value: "==x" or "c==" alone would be whole-row texts.

@@ -1,6 +1,7 @@
 // The index search over a real index built from fixture folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "../index/IndexTestSupport.h"
@@ -102,7 +103,12 @@ TEST_P(EmptyGroups, DecideWhetherTheFileRuns) {
 
 INSTANTIATE_TEST_SUITE_P(IndexSearch, EmptyGroups,
                          ::testing::Values(GroupCase{"OnlyGroupEmpty", "e==x", 0, {}},
-                                           GroupCase{"FirstGroupEmptyUnderAny", "e==york//c==jones", 0, {}},
+                                           // A criterion naming no column of the file does not
+                                           // hide what a later one finds, as under FullText.
+                                           GroupCase{"FirstGroupEmptyUnderAny", "e==york//c==jones", 0, {"2"}},
+                                           GroupCase{"FirstTwoGroupsEmptyUnderAny", "e==york//nosuchtitle==x//d==york", 0, {"1"}},
+                                           GroupCase{"EveryGroupEmptyUnderAny", "e==york//nosuchtitle==x", 0, {}},
+                                           GroupCase{"FirstGroupEmptyUnderAll", "e==york//c==jones", 1, {}},
                                            GroupCase{"LaterGroupEmptyUnderAny", "c==jones//e==york", 0, {"2"}},
                                            GroupCase{"AnyGroupEmptyUnderAll", "c==jones//e==york", 1, {}},
                                            GroupCase{"BothUnderAll", "c==jones//d==leeds", 1, {"2"}},
@@ -166,6 +172,34 @@ TEST_F(IndexSearchFixture, AcceptedRebuildBeforeTheFirstFileSearchesTheNewIndex)
     EXPECT_EQ(host.messages.questions, (std::vector<std::string>{kRebuildBeforeSearch}));
     EXPECT_EQ(HitRows(), (std::vector<std::string>{"1", "1"}));
     EXPECT_FALSE(index.folderchanged);
+}
+
+TEST_F(IndexSearchFixture, AcceptedRebuildBeforeTheFirstFileWalksTheListTheRebuildScanned) {
+    Write("a.csv", "Name\nSmith\n");
+    Write("b.csv", "Name\nSmith\n");
+    Build();
+    Write("c.csv", "Name\nSmith\n");
+    // The user renames a file while the question is open: the rebuild sees the new name.
+    index.beforeRebuild = [&] { std::filesystem::rename(folder + "/b.csv", folder + "/d.csv"); };
+    host.messages.answer = true;
+    Run("smith");
+    EXPECT_EQ(index.rebuilds, 1);
+    EXPECT_EQ(host.messages.questions, (std::vector<std::string>{kRebuildBeforeSearch}));
+    std::vector<std::string> sources;
+    for (const auto& r : GridRows())
+        if (r.size() > 1 && r[0] != "Source") sources.push_back(std::filesystem::path(r[0]).filename().string());
+    std::sort(sources.begin(), sources.end());  // the scan lists a folder in its own order
+    EXPECT_EQ(sources, (std::vector<std::string>{"a.csv", "c.csv", "d.csv"}));
+}
+
+TEST_F(IndexSearchFixture, ProgressRunsAgainstTheRowCountPlusOne) {
+    Write("a.csv", "Name\nSmith\nJones\nSmithers\n");
+    Build();
+    Run("smith");
+    const auto last = std::find_if(host.calls.rbegin(), host.calls.rend(),
+                                   [](const std::string& c) { return c.rfind("progress:prgress:", 0) == 0; });
+    ASSERT_NE(last, host.calls.rend());
+    EXPECT_EQ(*last, "progress:prgress:2/4");
 }
 
 TEST_F(IndexSearchFixture, FileWithoutARowEndsTheSearchWithItsReport) {

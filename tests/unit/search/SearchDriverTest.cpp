@@ -665,3 +665,38 @@ TEST(SearchWorkers, EveryCallToTheWindowIsTheSameAsWithOneThread) {
         EXPECT_EQ(grid[0], grid[1]) << "criteria change " << change;
     }
 }
+
+// A line of 20 MiB of commas without a line feed: events come inside it, and a cancel there
+// leaves it unfinished (it is neither tested nor counted) and ends the search.
+TEST_F(SearchFixture, EventsComeInsideALongLineAndACancelThereEndsTheSearch) {
+    for (bool titleLine : {false, true}) {
+        SCOPED_TRACE(titleLine ? "the title line" : "a data line");
+        dir.Write("a/long.csv", (titleLine ? "" : "n\nsmith,") + std::string(20u << 20, ','));
+        dir.Write("two.csv", "n\nsmith\n");  // the search folder's own files come last
+        host.criteria = "smith";
+        host.events = 0;
+        host.messages.information.clear();
+        host.onEvents = [&](int n) {
+            if (n == 2) search.CancelSearch();
+        };
+        search.RunSearch();
+        EXPECT_EQ(host.events, 2);  // the first file's start, then 8 MiB into its long line
+        EXPECT_EQ(search.recordssearched(), 0);
+        EXPECT_EQ(search.resultcount(), 0);
+        EXPECT_TRUE(host.messages.warnings.empty());
+        EXPECT_EQ(host.messages.information, std::vector<std::string>{CancelMessage()});
+        ExpectControlsRestored();
+    }
+}
+
+// An LF file whose title line is longer than 64 KiB and holds a quoted carriage return in its
+// first 64 KiB: its lines still end at line feeds, and the row after the titles is a record.
+TEST_F(SearchFixture, AQuotedCarriageReturnInALongTitleLineKeepsTheRecordsApart) {
+    dir.Write("a.csv", "\"Na\rme\"," + std::string(70000, 'x') + "\nSmith,x\n");
+    host.criteria = "smith";
+    search.RunSearch();
+    EXPECT_EQ(search.recordssearched(), 1);
+    ASSERT_EQ(GridRows().size(), 2u);
+    EXPECT_EQ(GridRows()[1][2], "Smith");
+    EXPECT_EQ(GridRows()[1][3], "x");
+}

@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -372,4 +374,30 @@ TEST_F(WindowStateFileOnDisk, LoadTellsMissingFromDamaged) {
     std::filesystem::resize_file(path, kMaxWindowStateFile + 1);
     EXPECT_EQ(LoadWindowStateFile(path, out), StateLoad::Damaged);
     EXPECT_EQ(out.lastfolder, "unchanged");
+}
+
+// A link at the temporary name (left by anyone who can write the folder) is not written through:
+// the state goes into a new file, the link's target stays as it was.
+TEST_F(WindowStateFileOnDisk, StoreNeverWritesThroughALinkAtTheTemporaryName) {
+    const std::string victim = dir + "/victim.txt";
+    std::ofstream(victim) << "keep me";
+    const std::string tmp = path + ".tmp." + std::to_string(::getpid());
+    ASSERT_EQ(::symlink(victim.c_str(), tmp.c_str()), 0);
+    WindowState s;
+    s.lastfolder = "/linked";
+    std::string error = "untouched";
+    ASSERT_TRUE(StoreWindowStateFile(path, s, &error));
+    EXPECT_EQ(error, "untouched");
+    EXPECT_EQ(Read(victim), "keep me");
+    EXPECT_EQ(Read(path), EncodeWindowState(s));
+    struct stat st;
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_NE(::lstat(tmp.c_str(), &st), 0);
+}
+
+TEST_F(WindowStateFileOnDisk, AFailedStoreSaysWhy) {
+    std::string error;
+    EXPECT_FALSE(StoreWindowStateFile(dir + "/missing/vantrel.cfg", WindowState{}, &error));
+    EXPECT_EQ(error, std::strerror(ENOENT));
 }
