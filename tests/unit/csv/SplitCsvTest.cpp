@@ -44,6 +44,19 @@ TEST_P(SplitCsvCases, GivesTheFields) {
     SplitCsvInto(line, c.separator, reused);
     EXPECT_EQ(reused, c.fields) << c.line;
     EXPECT_EQ(CountCsvFields(line, c.separator), c.fields.size()) << c.line;
+
+    // One field at a time: slices of the line, or rebuilt at the end of a scratch string.
+    CsvFields one;
+    one.Reset(line, c.separator);
+    std::string scratch;
+    scratch.reserve(line.size());
+    std::vector<std::string> got;
+    while (!one.Done()) got.emplace_back(one.Next(scratch));
+    EXPECT_EQ(got, c.fields) << c.line;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<SplitCase>& info) {
+    return "Case" + std::to_string(info.index);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"qaq,qbq,qcq", ',', Fields({"a", "b", "c"})},
         SplitCase{"qa,qqbqq,cq", ',', Fields({"a,qbq,c"})},
         SplitCase{"qqq,x", ',', Fields({"qq,x"})},             // not wrapped: one pair collapses
-        SplitCase{"qqqqqq", ',', Fields({"qq"})}));
+        SplitCase{"qqqqqq", ',', Fields({"qq"})}),
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Separators, SplitCsvCases,
@@ -75,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"a|b|qc|dq", '|', Fields({"a", "b", "c|d"})},
         SplitCase{std::string("a\nb"), ',', Fields({"a", "b"})},
         SplitCase{std::string("qa\nbq,c"), ',', Fields({"a\nb", "c"})},
-        SplitCase{std::string("a\nb;c"), ';', Fields({"a", "b", "c"})}));
+        SplitCase{std::string("a\nb;c"), ';', Fields({"a", "b", "c"})}),
+    CaseName);
 
 // Bytes of 128 and above are compared as signed 8-bit numbers by the original rule, so no
 // separator code can name them; negative and over-large codes match nothing at all.
@@ -87,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"a,b", 200, Fields({"a,b"})},
         SplitCase{"a,b", -1, Fields({"a,b"})},
         SplitCase{"a,b", 44 + 256, Fields({"a,b"})},
-        SplitCase{"Gr\xC3\xB6\xC3\x9F" "e,x", ',', Fields({"Gr\xC3\xB6\xC3\x9F" "e", "x"})}));
+        SplitCase{"Gr\xC3\xB6\xC3\x9F" "e,x", ',', Fields({"Gr\xC3\xB6\xC3\x9F" "e", "x"})}),
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     ZeroBytes, SplitCsvCases,
@@ -97,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         // With separator 0 a zero byte outside quotes ends a field, inside quotes it is dropped.
         SplitCase{std::string("a\0,\0b\0c", 7), 0, Fields({"a", ",", "b", "c"})},
         SplitCase{std::string("qa\0bq\0c", 7), 0, Fields({"ab", "c"})},
-        SplitCase{std::string("\0", 1), 0, Fields({"", ""})}));
+        SplitCase{std::string("\0", 1), 0, Fields({"", ""})}),
+    CaseName);
 
 TEST(SplitCsvInto, ReusesTheVectorAcrossLinesOfDifferentWidth) {
     std::vector<std::string> row;
