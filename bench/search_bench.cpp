@@ -1,23 +1,34 @@
 // Times the search over a folder of CSV files, the same engine the window runs, through a host
-// that draws nothing; and times grep over the same folder for comparison.
+// that draws nothing; and times grep and ripgrep over the same folder on the same criteria, in
+// the same run, interleaved, best of 5, with their hit counts beside the search's.
 //
-//   search_bench                       generates (once) /work/bench-data/search: 32 files, ~320 MB
+//   search_bench                       generates (once) /work/bench-data/search: 32 files, ~335 MB
 //   search_bench --folder DIR          searches DIR instead
 //   search_bench --quick               a 40 MB folder, for a fast look
-//   search_bench --print [--lookup N] [--match N] [--criteria TEXT] [--folder DIR]
+//   search_bench --rounds N            best of N (5)
+//   search_bench --memory              the peak memory of a search of a 2 GB folder with few hits
+//                                      (the generated files linked six times over, no disk used)
+//   search_bench --print [--lookup N] [--match N] [--criteria TEXT] [--folder DIR] [--threads N]
 //                                      runs one search and prints every line it would put in the
 //                                      grid (header lines too) on stdout, nothing else; the
 //                                      figures go to stderr. Two builds or two lookup types can
 //                                      then be compared with diff.
+//   search_bench --grid                one search filling the grid model
 //
-// Goals: whole-row "Contains" within 3x of grep -r -c -i -F; "Regex" within 3x of grep -r -c -P.
+// Goals, one thread: whole-row "Contains" at most 0.7x grep -r -c -i -F and within 1.2x of
+// rg -j1; by column at most 1.0x grep; "Regex" at most 1.0x grep -P; Soundex and Metaphone by
+// column at most 1.5x grep. All threads: whole-row "Contains" within 1.5x of rg. Peak memory of
+// the 2 GB search under 64 MB.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "common/BenchCommon.h"
 #include "common/CustomerCorpus.h"
@@ -78,15 +89,30 @@ std::uint64_t FolderBytes(const std::string& folder, std::size_t& files) {
     return total;
 }
 
-// The seconds a program took, or -1 when it could not be run. grep's exit status says only
-// whether it found anything.
-double TimeProgram(const std::vector<std::string>& args) {
+// The seconds a program took and the hits it counted (the sum of its "path:count" lines), or
+// -1 seconds when it could not be run. grep's exit status says only whether it found anything.
+struct ToolRun {
+    double seconds = -1;
+    std::int64_t hits = 0;
+};
+
+ToolRun RunTool(const std::vector<std::string>& args) {
     const bench::ProgramRun run = bench::RunProgram(args, bench::Output::Capture, true);
+    ToolRun t;
     if (!run.started) {
         std::fprintf(stderr, "%s: %s\n", args[0].c_str(), run.error.c_str());
-        return -1;
+        return t;
     }
-    return run.seconds;
+    t.seconds = run.seconds;
+    std::size_t at = 0;
+    while (at < run.out.size()) {
+        std::size_t end = run.out.find('\n', at);
+        if (end == std::string::npos) end = run.out.size();
+        const std::size_t colon = run.out.rfind(':', end);
+        if (colon != std::string::npos && colon >= at) t.hits += std::atoll(run.out.c_str() + colon + 1);
+        at = end + 1;
+    }
+    return t;
 }
 
 struct Outcome {
@@ -95,11 +121,40 @@ struct Outcome {
     std::int64_t results = 0;
 };
 
-Outcome SearchOnce(NullHost& host) {
+Outcome RunSearch(NullHost& host, int threads) {
     SearchDriver search(host);
+    search.SetWorkers(threads);
     const auto start = bench::Clock::now();
     search.Run();
     return Outcome{bench::SecondsSince(start), search.recordssearched(), search.resultcount()};
+}
+
+// A folder of `copies` hard links to every CSV file of `from`: large without taking disk space.
+std::string LinkedFolder(const std::string& from, int copies) {
+    const std::string folder = from + "-linked" + std::to_string(copies);
+    if (std::filesystem::exists(folder + "/.complete")) return folder;
+    std::filesystem::remove_all(folder);
+    std::error_code ec;
+    int n = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(from, ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec) || !IsCsvName(it->path().filename().string())) continue;
+        for (int c = 0; c < copies; ++c) {
+            const std::string sub = folder + "/copy" + std::to_string(c);
+            std::filesystem::create_directories(sub);
+            std::filesystem::create_hard_link(it->path(), sub + "/" + std::to_string(n) + ".csv", ec);
+            if (ec) std::filesystem::copy_file(it->path(), sub + "/" + std::to_string(n) + ".csv", ec);
+        }
+        ++n;
+    }
+    std::ofstream(folder + "/.complete") << "linked\n";
+    return folder;
+}
+
+long PeakKilobytes() {
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
 }
 
 }  // namespace
@@ -111,7 +166,11 @@ int main(int argc, char** argv) {
     int match = 0;
     bool print = false;
     bool fillGrid = false;
+    bool memory = false;
+    bool memoryChild = false;
     int maxresults = 320000;
+    int rounds = 5;
+    int threads = 0;
     bool quick = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -128,7 +187,11 @@ int main(int argc, char** argv) {
         else if (a == "--match") match = std::atoi(next().c_str());
         else if (a == "--print") print = true;
         else if (a == "--grid") fillGrid = true;
+        else if (a == "--memory") memory = true;
+        else if (a == "--memory-child") memoryChild = true;
         else if (a == "--maxresults") maxresults = std::atoi(next().c_str());
+        else if (a == "--rounds") rounds = std::max(1, std::atoi(next().c_str()));
+        else if (a == "--threads") threads = std::atoi(next().c_str());
         else if (a == "--quick") quick = true;
         else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
@@ -151,7 +214,7 @@ int main(int argc, char** argv) {
         host.grid = &model;
         host.lookup = lookup;
         host.criteria = criteria.empty() ? "smith" : criteria;
-        const Outcome o = SearchOnce(host);
+        const Outcome o = RunSearch(host, threads);
         model.FinishSearch();
         std::printf("%s\n%.3f s, %lld records, %lld results; grid %zu rows, %zu columns, %.1f MB\n",
                     host.status.c_str(), o.seconds, static_cast<long long>(o.records),
@@ -160,52 +223,121 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (print) {
-        host.print = true;
+    if (print || memoryChild) {
+        host.print = print;
         host.lookup = lookup;
         host.criteria = criteria.empty() ? "smith" : criteria;
-        const Outcome o = SearchOnce(host);
+        const Outcome o = RunSearch(host, threads);
         std::fflush(stdout);
+        if (memoryChild) {
+            // The parent reads this line.
+            std::printf("peak:%ld\n%.3f s, %lld records, %lld results\n", PeakKilobytes(), o.seconds,
+                        static_cast<long long>(o.records), static_cast<long long>(o.results));
+            return 0;
+        }
         std::fprintf(stderr, "%s\n%.3f s, %lld records, %lld results\n", host.status.c_str(), o.seconds,
                      static_cast<long long>(o.records), static_cast<long long>(o.results));
+        return 0;
+    }
+
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    if (memory) {
+        const std::string big = LinkedFolder(folder, 6);
+        std::size_t files = 0;
+        const double mb = FolderBytes(big, files) / 1e6;
+        for (int t : {1, 0}) {
+            const bench::ProgramRun run = bench::RunProgram(
+                {argv[0], "--memory-child", "--folder", big, "--criteria", "zzzzqqqq", "--threads",
+                 std::to_string(t)},
+                bench::Output::Capture);
+            const std::size_t at = run.out.find("peak:");
+            const long kb = at == std::string::npos ? -1 : std::atol(run.out.c_str() + at + 5);
+            std::printf("%zu files, %.0f MB, few hits, %s: peak memory %.1f MB (goal under 64 MB), %s",
+                        files, mb, t == 1 ? "one thread" : "all threads", kb / 1024.0,
+                        run.out.substr(run.out.find('\n') + 1).c_str());
+        }
         return 0;
     }
 
     std::size_t files = 0;
     const std::uint64_t bytes = FolderBytes(folder, files);
     const double mb = bytes / 1e6;
-    std::printf("folder %s: %zu CSV files, %.1f MB\n", folder.c_str(), files, mb);
+    std::printf("folder %s: %zu CSV files, %.1f MB; %u cores; best of %d, interleaved\n", folder.c_str(), files, mb,
+                cores, rounds);
 
-    // Brings the files into the page cache, so neither side pays for the disk.
-    TimeProgram({"grep", "-r", "-c", "-F", "zzzzqqqq", folder});
+    // Brings the files into the page cache, so no side pays for the disk.
+    RunTool({"grep", "-r", "-c", "-F", "zzzzqqqq", folder});
 
-    const double grepF = TimeProgram({"grep", "-r", "-c", "-i", "-F", "smith", folder});
-    const double grepP = TimeProgram({"grep", "-r", "-c", "-P", "Sm[iy]th,[A-Z]", folder});
-    if (grepF > 0) std::printf("%-44s %7.3f s %8.1f MB/s\n", "grep -r -c -i -F smith", grepF, mb / grepF);
-    if (grepP > 0) std::printf("%-44s %7.3f s %8.1f MB/s\n", "grep -r -c -P 'Sm[iy]th,[A-Z]'", grepP, mb / grepP);
-
-    struct Case { const char* name; int lookup; int match; const char* criteria; double grep; };
-    const Case cases[] = {
-        {"Contains, whole row: smith", kContains, 0, "smith", grepF},
-        {"Contains, by column: e==smith", kContains, 0, "e==smith", grepF},
-        {"Contains, ALL: smith // leeds", kContains, 1, "smith // leeds", grepF},
-        {"Starts With, whole row: smi", kStartsWith, 0, "smi", 0},
-        {"Exact Match, by title: town==york", kExactMatch, 0, "town==york", 0},
-        {"Soundex, by column: e==smyth", kSoundex, 0, "e==smyth", 0},
-        {"Metaphone, by column: e==smith", kMetaphone, 0, "e==smith", 0},
-        {"Regex, whole row: Sm[iy]th,[A-Z]", kRegex, 0, "Sm[iy]th,[A-Z]", grepP},
-        {"All lines: *", kContains, 0, "*", 0},
+    // The tools' criteria give the same hits as the search's on the generated data (the counts
+    // printed show it); "-" where no tool compares.
+    struct Case {
+        const char* name;
+        int lookup;
+        int match;
+        const char* criteria;
+        std::vector<std::string> grep;  // options before the folder
+        std::vector<std::string> rg;
     };
-    std::printf("%-44s %9s %11s %12s %10s %s\n", "search", "seconds", "MB/s", "records/s", "results", "vs grep");
+    const std::vector<Case> cases = {
+        {"Contains, whole row: smith", kContains, 0, "smith", {"-i", "-F", "smith"}, {"-i", "-F", "smith"}},
+        {"Contains, by column: e==smith", kContains, 0, "e==smith", {"-i", "-F", "smith"}, {"-i", "-F", "smith"}},
+        {"Contains, ALL: smith // leeds", kContains, 1, "smith // leeds", {"-i", "-P", "^(?=.*smith).*leeds"},
+         {"-i", "-P", "^(?=.*smith).*leeds"}},
+        {"Starts With, whole row: smi", kStartsWith, 0, "smi", {"-i", "-P", "(^|,)smi"}, {"-i", "(^|,)smi"}},
+        {"Exact Match, by title: town==york", kExactMatch, 0, "town==york", {"-i", "-F", ",york,"},
+         {"-i", "-F", ",york,"}},
+        {"Soundex, by column: e==smyth", kSoundex, 0, "e==smyth", {"-i", "-F", "-e", "smith", "-e", "smyth"},
+         {"-i", "-F", "-e", "smith", "-e", "smyth"}},
+        {"Metaphone, by column: e==smith", kMetaphone, 0, "e==smith", {"-i", "-F", "-e", "smith", "-e", "smyth"},
+         {"-i", "-F", "-e", "smith", "-e", "smyth"}},
+        {"Regex, whole row: Sm[iy]th,[A-Z]", kRegex, 0, "Sm[iy]th,[A-Z]", {"-P", "Sm[iy]th,[A-Z]"},
+         {"Sm[iy]th,[A-Z]"}},
+        {"All lines: *", kContains, 0, "*", {}, {}},
+    };
+    std::printf("%-36s %8s %8s %8s %8s %8s %8s %8s %9s %9s %s\n", "search (best seconds)", "1 thread", "all",
+                "grep", "rg -j1", "rg", "1t/grep", "1t/rg-j1", "all/rg", "hits", "tools' hits");
     for (const Case& c : cases) {
         host.lookup = c.lookup;
         host.match = c.match;
         host.criteria = c.criteria;
-        const Outcome o = SearchOnce(host);
-        std::printf("%-44s %9.3f %11.1f %12.0f %10lld", c.name, o.seconds, mb / o.seconds, o.records / o.seconds,
-                    static_cast<long long>(o.results));
-        if (c.grep > 0) std::printf("  %.2fx", o.seconds / c.grep);
+        double one = 1e99, all = 1e99, grep = 1e99, rg1 = 1e99, rg = 1e99;
+        std::int64_t hits = -1, hitsAll = -1;
+        ToolRun g, r1, r;
+        const bool tools = !c.grep.empty();
+        for (int round = 0; round < rounds; ++round) {
+            const Outcome o1 = RunSearch(host, 1);
+            one = std::min(one, o1.seconds);
+            hits = o1.results;
+            const Outcome oa = RunSearch(host, 0);
+            all = std::min(all, oa.seconds);
+            hitsAll = oa.results;
+            if (!tools) continue;
+            std::vector<std::string> args{"grep", "-r", "-c"};
+            args.insert(args.end(), c.grep.begin(), c.grep.end());
+            args.push_back(folder);
+            g = RunTool(args);
+            grep = std::min(grep, g.seconds);
+            args = {"rg", "-c", "-j1", "--no-messages"};
+            args.insert(args.end(), c.rg.begin(), c.rg.end());
+            args.push_back(folder);
+            r1 = RunTool(args);
+            rg1 = std::min(rg1, r1.seconds);
+            args.erase(args.begin() + 2);
+            r = RunTool(args);
+            rg = std::min(rg, r.seconds);
+        }
+        std::printf("%-36s %8.3f %8.3f", c.name, one, all);
+        if (tools) {
+            std::printf(" %8.3f %8.3f %8.3f %7.2fx %7.2fx %8.2fx %9lld %lld %lld %lld%s", grep, rg1, rg, one / grep,
+                        one / rg1, all / rg, static_cast<long long>(hits), static_cast<long long>(g.hits),
+                        static_cast<long long>(r1.hits), static_cast<long long>(r.hits),
+                        g.hits == hits && r1.hits == hits && r.hits == hits ? "" : "  COUNTS DIFFER");
+        } else {
+            std::printf(" %8s %8s %8s %8s %8s %9s %9lld", "-", "-", "-", "-", "-", "-", static_cast<long long>(hits));
+        }
+        if (hitsAll != hits) std::printf("  THREADS DIFFER: %lld", static_cast<long long>(hitsAll));
         std::printf("\n");
+        std::fflush(stdout);
     }
     return 0;
 }

@@ -7,7 +7,7 @@ PKGS=(
   libwxgtk3.2-dev libsqlite3-dev libpcre2-dev libglib2.0-dev
   libgtest-dev googletest
   xvfb xauth xdotool imagemagick fonts-dejavu-core
-  xdg-utils xclip
+  xdg-utils ripgrep xclip
   sqlite3
   python3
   clang libclang-rt-14-dev llvm

@@ -157,13 +157,19 @@ void LineReader::ChooseLineEnd() {
     crEnds_ = bareCr && errno_ == 0;
 }
 
-bool LineReader::ReadLine(std::string_view& line) {
+// The steps before the first line of a file; false when the reader has failed or was abandoned.
+bool LineReader::Prepare() {
     if (fd_ < 0 || errno_ != 0 || abandoned_) return false;
     if (atStart_) {
         SkipByteOrderMark();
         if (errno_ == 0) ChooseLineEnd();
         if (errno_ != 0 || abandoned_) return false;
     }
+    return true;
+}
+
+bool LineReader::ReadLine(std::string_view& line) {
+    if (!Prepare()) return false;
     if (skipLf_) {  // a line feed right after a carriage return belongs to that line end
         skipLf_ = false;
         if (begin_ == end_ && !eof_ && !Refill() && (errno_ != 0 || abandoned_)) return false;
@@ -202,6 +208,79 @@ bool LineReader::ReadLine(std::string_view& line) {
             HandOutConsumed();
             return true;
         }
+    }
+}
+
+bool LineReader::ReadBlock(std::string_view& lines) {
+    if (!Prepare() || crEnds_) return false;
+    std::size_t stop = 0;  // end of the whole lines, as an offset into the buffer
+    for (;;) {
+        const std::size_t from = begin_ + scanned_;
+        const void* lf = ::memrchr(buffer_ + from, '\n', end_ - from);
+        if (lf) {
+            stop = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_) + 1;
+            break;
+        }
+        scanned_ = end_ - begin_;
+        if (eof_ || !Refill()) {
+            if (abandoned_ || errno_ != 0 || begin_ == end_) return false;
+            stop = end_;  // the last line, without a line feed
+            break;
+        }
+    }
+    // A line can pass the limit only when the block is larger than the limit.
+    if (capacity_ > maxLine_) {
+        for (std::size_t at = begin_; at < stop;) {
+            const void* lf = std::memchr(buffer_ + at, '\n', stop - at);
+            const std::size_t next =
+                lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_) + 1 : stop;
+            std::size_t len = lf ? next - 1 - at : next - at;
+            if (lf && len > 0 && buffer_[next - 2] == '\r') --len;
+            if (len > maxLine_) {
+                if (at == begin_) return !LineTooLong(len);
+                stop = at;  // the lines before it first; the next call fails
+                break;
+            }
+            at = next;
+        }
+    }
+    lines = std::string_view(buffer_ + begin_, stop - begin_);
+    position_ += stop - begin_;
+    begin_ = stop;
+    scanned_ = 0;
+    return true;
+}
+
+bool LineReader::SkipTo(std::uint64_t position) {
+    if (fd_ < 0 || errno_ != 0) return false;
+    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) {
+        SetError(errno);
+        return false;
+    }
+    begin_ = scanned_ = end_ = 0;
+    eof_ = false;
+    atStart_ = false;
+    crEnds_ = false;
+    skipLf_ = false;
+    position_ = bytesRead_ = position;
+    return true;
+}
+
+bool LineReader::SkipPastLineFeed() {
+    if (fd_ < 0 || errno_ != 0) return false;
+    for (;;) {
+        const void* lf = std::memchr(buffer_ + begin_, '\n', end_ - begin_);
+        if (lf) {
+            const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_) + 1;
+            position_ += stop - begin_;
+            begin_ = stop;
+            scanned_ = 0;
+            return true;
+        }
+        position_ += end_ - begin_;
+        begin_ = end_;
+        scanned_ = 0;
+        if (eof_ || !Refill()) return false;
     }
 }
 

@@ -55,9 +55,28 @@ public:
     // false) until the next Open. A cancelled search leaves a line of gigabytes this way.
     void Abandon() { abandoned_ = true; }
     bool Abandoned() const { return abandoned_; }
+    // Bytes read but not yet handed out: the start of a line still without its end.
+    std::size_t UnfinishedBytes() const { return end_ - begin_; }
 
     // The next line. False at the end of the file, or when reading failed (Failed() tells).
     bool ReadLine(std::string_view& line);
+
+    // Every whole line the block holds (at least one; the block grows for a longer one), as one
+    // view: each line with its line feed, the last line of the file also without one. Lines are
+    // the same as ReadLine gives after removing a carriage return before each line feed, and a
+    // line longer than the limit fails the reader at the same place. Only for files whose lines
+    // end at line feeds (LinesEndAtLineFeeds after the first ReadLine); it may be mixed with
+    // ReadLine. Searching a block at once saves the cost of handing out every line alone.
+    bool ReadBlock(std::string_view& lines);
+    // Goes on reading at `position`, the start of a line of a file whose lines end at line
+    // feeds: the reader then holds what it held after reading the lines before it (no byte order
+    // mark is looked for, and Position() is `position`). False when the file cannot seek.
+    bool SkipTo(std::uint64_t position);
+    // Passes over the bytes up to and including the next line feed without keeping them, however
+    // far away it is. False at the end of the file (Failed() tells a failure).
+    bool SkipPastLineFeed();
+    // False for a file whose lines end at carriage returns; known after the first ReadLine.
+    bool LinesEndAtLineFeeds() const { return !crEnds_; }
 
     // Bytes of the file taken by the lines returned so far, line ends included.
     std::uint64_t Position() const { return position_; }
@@ -75,6 +94,7 @@ private:
     void SkipByteOrderMark();
     void ChooseLineEnd();
     bool LineTooLong(std::size_t length);
+    bool Prepare();
     void SetError(int err);
     void HandOutConsumed();
 

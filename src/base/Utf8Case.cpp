@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vantrel {
 
 namespace {
@@ -124,7 +128,15 @@ bool IsValidUtf8(std::string_view text) {
     std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
-        // Eight ASCII bytes at a time: most data is plain ASCII.
+        // Thirty-two, then eight ASCII bytes at a time: most data is plain ASCII.
+#ifdef __SSE2__
+        while (i + 32 <= n) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16));
+            if (_mm_movemask_epi8(_mm_or_si128(a, b)) != 0) break;
+            i += 32;
+        }
+#endif
         if (i + 8 <= n) {
             std::uint64_t w;
             std::memcpy(&w, p + i, 8);
@@ -133,11 +145,17 @@ bool IsValidUtf8(std::string_view text) {
                 continue;
             }
         }
-        if (static_cast<unsigned char>(p[i]) < 0x80) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c < 0x80) {
             ++i;
             continue;
         }
-        const Utf8Char u = DecodeUtf8(text.substr(i));
+        // Two-byte sequences (Latin letters with marks) are the common case outside ASCII.
+        if (c >= 0xC2 && c <= 0xDF && i + 1 < n && (static_cast<unsigned char>(p[i + 1]) & 0xC0) == 0x80) {
+            i += 2;
+            continue;
+        }
+        const Utf8Char u = DecodeUtf8(std::string_view(p + i, n - i));
         if (u.length == 0) return false;
         i += u.length;
     }

@@ -35,16 +35,17 @@ const SpecialBytes& SpecialFor(int separator) {
     return table;
 }
 
-// Drops one pair of wrapping quotes, then turns every "" into ".
-void FinishQuotedField(std::string& f) {
-    std::size_t b = 0;
+// Drops one pair of wrapping quotes from the field that starts at `from`, then turns every ""
+// into ".
+void FinishQuotedField(std::string& f, std::size_t from) {
+    std::size_t b = from;
     std::size_t e = f.size();
-    if (e >= 1 && f[0] == '"' && f[e - 1] == '"') {
-        b = 1;
-        e = e >= 2 ? e - 1 : 1;  // a lone quote counts as wrapped and leaves nothing
+    if (e >= from + 1 && f[from] == '"' && f[e - 1] == '"') {
+        b = from + 1;
+        e = e >= from + 2 ? e - 1 : from + 1;  // a lone quote counts as wrapped and leaves nothing
     }
     char* d = f.data();
-    std::size_t w = 0;
+    std::size_t w = from;
     std::size_t i = b;
     while (i < e) {
         const void* q = std::memchr(d + i, '"', e - i);
@@ -123,55 +124,74 @@ const char* QuotedField(const char* p, const char* end, bool valid, unsigned cha
 
 }  // namespace
 
-void SplitCsvInto(std::string_view line, int separator, std::vector<std::string>& out) {
-    const SpecialBytes& table = SpecialFor(separator);
-    const bool valid = table.valid;
-    const auto sep = static_cast<unsigned char>(valid ? separator : 0);
-    // With the quote itself as separator the quick path's reading of quotes would not hold.
-    const bool quickQuoted = !(valid && sep == '"');
+void CsvFields::Reset(std::string_view line, int separator) {
+    p_ = line.data();
+    end_ = p_ + line.size();
+    done_ = false;
+    separator_ = separator;
+}
 
+std::string_view CsvFields::Next(std::string& scratch) {
+    const SpecialBytes& table = SpecialFor(separator_);
+    const bool valid = table.valid;
+    const auto sep = static_cast<unsigned char>(valid ? separator_ : 0);
+    const char* p = p_;
+    const char* const end = end_;
+    const std::size_t from = scratch.size();
+    if (done_) return {};
+
+    // With the quote itself as separator the quick path's reading of quotes would not hold.
+    if (!(valid && sep == '"') && p < end && *p == '"') {
+        if (const char* after = QuotedField(p, end, valid, sep, scratch)) {
+            if (after == end) done_ = true;
+            else p_ = after + 1;
+            return std::string_view(scratch).substr(from);
+        }
+        scratch.resize(from);  // an unusual field: read it byte by byte below
+    }
+
+    const char* const start = p;
+    bool inside = false;
+    bool sawQuote = false;  // the field holds a quote, so it needs FinishQuotedField
+    bool dropped = false;   // a zero byte was left out
+    bool closed = false;    // ended by a separator or line feed, not by the end of the line
+    const char* run = p;    // start of the plain bytes not yet copied into scratch
+    while ((p = FindSpecial(p, end, table.special, sep)) < end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"') {
+            inside = !inside;
+            sawQuote = true;
+        }
+        if (!inside && ((valid && c == sep) || c == '\n')) {
+            closed = true;
+            break;
+        }
+        if (c == 0) {  // dropped; a separator or line feed inside quotes stays in the field
+            scratch.append(run, p);
+            run = p + 1;
+            dropped = true;
+        }
+        ++p;
+    }
+    if (closed) p_ = p + 1;
+    else done_ = true;
+    if (!sawQuote && !dropped) return std::string_view(start, static_cast<std::size_t>(p - start));
+    scratch.append(run, p);
+    if (sawQuote) FinishQuotedField(scratch, from);
+    return std::string_view(scratch).substr(from);
+}
+
+void SplitCsvInto(std::string_view line, int separator, std::vector<std::string>& out) {
+    CsvFields fields;
+    fields.Reset(line, separator);
     std::size_t count = 0;
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    for (;;) {  // one field per round
+    do {  // one field per round
         if (count == out.size()) out.emplace_back();
         std::string& field = out[count++];
         field.clear();
-
-        if (quickQuoted && p < end && *p == '"') {
-            if (const char* after = QuotedField(p, end, valid, sep, field)) {
-                if (after == end) break;
-                p = after + 1;
-                continue;
-            }
-            field.clear();  // an unusual field: read it byte by byte below
-        }
-
-        bool inside = false;
-        bool sawQuote = false;  // the field holds a quote, so it needs FinishQuotedField
-        bool closed = false;    // ended by a separator or line feed, not by the end of the line
-        const char* run = p;    // start of the plain bytes not yet copied into the field
-        while ((p = FindSpecial(p, end, table.special, sep)) < end) {
-            const auto c = static_cast<unsigned char>(*p);
-            if (c == '"') {
-                inside = !inside;
-                sawQuote = true;
-            }
-            if (!inside && ((valid && c == sep) || c == '\n')) {
-                closed = true;
-                break;
-            }
-            if (c == 0) {  // dropped; a separator or line feed inside quotes stays in the field
-                field.append(run, p);
-                run = p + 1;
-            }
-            ++p;
-        }
-        field.append(run, p);
-        if (sawQuote) FinishQuotedField(field);
-        if (!closed) break;
-        ++p;
-    }
+        const std::string_view f = fields.Next(field);
+        if (f.data() != field.data()) field.assign(f);  // a plain slice of the line
+    } while (!fields.Done());
     out.resize(count);
 }
 

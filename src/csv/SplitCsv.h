@@ -19,6 +19,28 @@ namespace vantrel {
 
 std::vector<std::string> SplitCsv(std::string_view line, int separator);
 
+// The fields of one line one at a time, for a caller that may stop before the last: the only
+// implementation of the rules above.
+//
+//   CsvFields f;
+//   f.Reset(line, ',');
+//   while (!f.Done()) Use(f.Next(scratch));
+class CsvFields {
+public:
+    void Reset(std::string_view line, int separator);
+    bool Done() const { return done_; }
+    // The next field: a slice of the line when it holds no quote and no zero byte; otherwise
+    // rebuilt at the end of `scratch` (which then must not reallocate while the view is used:
+    // a field is never longer than the line).
+    std::string_view Next(std::string& scratch);
+
+private:
+    const char* p_ = nullptr;
+    const char* end_ = nullptr;
+    bool done_ = true;
+    int separator_ = 0;
+};
+
 // Same result as SplitCsv, written into `out` (resized to the number of fields). Strings already
 // in `out` are reused, so a loop over many lines allocates only when a field grows.
 void SplitCsvInto(std::string_view line, int separator, std::vector<std::string>& out);

@@ -24,7 +24,7 @@ bool SqliteSession::CreateNew(const std::string& path) {
         return false;
     }
     ::close(fd);
-    return OpenWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW);
+    return OpenWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX);
 }
 
 bool SqliteSession::OpenReadOnly(const std::string& path) { return OpenWith(path, SQLITE_OPEN_READONLY); }

@@ -32,8 +32,9 @@ public:
 
     // Opens (creating when missing) the database at `path`; closes what was open before.
     bool Open(const std::string& path);
-    // Creates a new, empty database file at `path` and opens it; fails when anything (a file, a
-    // link) is already there, so nothing is ever written through a link.
+    // Creates a new, empty database file at `path` and opens it for one thread only (SQLite then
+    // takes no mutex on every call: the index build's own connection makes millions of calls);
+    // fails when anything (a file, a link) is already there, so nothing is ever written through a link.
     bool CreateNew(const std::string& path);
     // Opens an existing database for reading only; writes then fail with SQLITE_READONLY.
     bool OpenReadOnly(const std::string& path);

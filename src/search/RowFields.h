@@ -1,19 +1,20 @@
 #pragma once
 // The fields of one row, split only as far as someone asks, as views that stay valid until the
-// next Reset. The fields are exactly those SplitCsv gives (unwrapped quotes, halved doubled
-// quotes, zero bytes dropped); most fields are plain slices of the row, and only those with a
-// quote or a zero byte are rebuilt, in a buffer kept from row to row.
+// next Reset. The fields are those SplitCsv gives, split by the same CsvFields (unwrapped
+// quotes, halved doubled quotes, zero bytes dropped); most fields are plain slices of the row,
+// and only those with a quote or a zero byte are rebuilt, in a buffer kept from row to row.
 //
 //   RowFields fields;
 //   fields.Reset(row, ',');
 //   if (fields.Has(3)) Use(fields[3]);   // splits fields 0..3 and no further
 //   for (std::size_t k = 0; k < fields.SplitAll(); ++k) Use(fields[k]);
 //   for (std::string_view f; fields.Next(f);) Use(f);   // or one at a time, keeping none
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "csv/SplitCsv.h"
 
 namespace vantrel {
 
@@ -48,15 +49,15 @@ public:
     }
 
 private:
-    void SplitNext();
+    void SplitNext() {
+        fields_.push_back(split_.Next(rebuilt_));
+        done_ = split_.Done();
+    }
     void KeepRoom();
 
-    std::string_view row_;
-    std::size_t pos_ = 0;
+    CsvFields split_;
+    std::size_t rowSize_ = 0;
     bool done_ = true;
-    bool built_ = false;  // separate from the code: every int is a separator some caller may pass
-    int separator_ = 0;
-    std::array<bool, 256> special_{};
     std::vector<std::string_view> fields_;
     std::string rebuilt_;
 };

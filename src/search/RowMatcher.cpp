@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "base/Trim.h"
 #include "base/Utf8Case.h"
@@ -13,6 +14,7 @@
 #include "search/SearchKinds.h"
 #include "search/Criteria.h"
 #include "search/Metaphone.h"
+#include "search/PhoneticText.h"
 #include "search/RowFields.h"
 #include "search/Soundex.h"
 
@@ -80,6 +82,83 @@ struct CodeDeleter {
     void operator()(pcre2_code* c) const { pcre2_code_free(c); }
 };
 
+// Whether a pattern finds, in a block of whole lines, a match starting in every line where it
+// finds one in the line alone (and maybe more): it must not look beyond the bytes it matches.
+// Anchors, word boundaries, lookarounds, back references, possessive and atomic groups, verbs
+// and option settings other than (?i) can tell a line end from a block's middle; so can a
+// pattern PCRE2 reads in another way than this simple reading. Anything unusual is refused.
+bool MatchesWithinLines(std::string_view p) {
+    static constexpr std::string_view kSafeEscapes = "dDwWsShHvVtnrfeaxpP";
+    bool quantified = false;  // the byte before was a quantifier: a '+' after it is possessive
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const char c = p[i];
+        const bool wasQuantifier = quantified;
+        quantified = false;
+        switch (c) {
+        case '\\': {
+            if (i + 1 >= p.size()) return false;
+            const char e = p[++i];
+            const bool alnum = (e >= '0' && e <= '9') || (e >= 'a' && e <= 'z') || (e >= 'A' && e <= 'Z');
+            if (alnum && kSafeEscapes.find(e) == std::string_view::npos) return false;
+            break;
+        }
+        case '^': case '$':
+            return false;
+        case '(':
+            if (i + 1 < p.size() && p[i + 1] == '*') return false;
+            if (i + 1 < p.size() && p[i + 1] == '?') {
+                const std::string_view rest = p.substr(i + 2);
+                if (rest.substr(0, 1) == ":") ++i;
+                else if (rest.substr(0, 2) == "i)" || rest.substr(0, 2) == "i:") i += 2;
+                else return false;
+            }
+            break;
+        case '[': {
+            // A class: up to its closing bracket, which may stand first; escapes and [:name:].
+            std::size_t j = i + 1;
+            if (j < p.size() && p[j] == '^') ++j;
+            if (j < p.size() && p[j] == ']') ++j;
+            for (;; ++j) {
+                if (j >= p.size()) return false;
+                if (p[j] == ']') break;
+                if (p[j] == '\\') {
+                    ++j;
+                    if (j >= p.size()) return false;
+                    const char e = p[j];
+                    const bool alnum = (e >= '0' && e <= '9') || (e >= 'a' && e <= 'z') || (e >= 'A' && e <= 'Z');
+                    if (alnum && kSafeEscapes.find(e) == std::string_view::npos) return false;
+                } else if (p[j] == '[' && j + 1 < p.size() && p[j + 1] == ':') {
+                    const std::size_t close = p.find(":]", j + 2);
+                    if (close == std::string_view::npos) return false;
+                    j = close + 1;
+                }
+            }
+            i = j;
+            break;
+        }
+        case '*': case '?':
+            if (c == '?' && wasQuantifier) break;  // lazy: another match, never none
+            quantified = true;
+            break;
+        case '+':
+            if (wasQuantifier) return false;  // possessive
+            quantified = true;
+            break;
+        case '{': {
+            const std::size_t close = p.find('}', i);
+            if (close != std::string_view::npos) {
+                i = close;
+                quantified = true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 struct RowMatcher::Impl {
@@ -94,6 +173,8 @@ struct RowMatcher::Impl {
         SoundexKey soundex;
         std::string metaphone;
         std::unique_ptr<pcre2_code, CodeDeleter> pattern;
+        // The same pattern for searching blocks of lines, where line feeds end lines.
+        std::shared_ptr<pcre2_code> blockPattern;
         bool jit = false;
         // The value holds neither a quote nor a zero byte, so a field can only hold it when the
         // lower-cased row does: splitting removes nothing else from between a field's bytes.
@@ -111,6 +192,7 @@ struct RowMatcher::Impl {
     // and then one at a time: a title line of millions of fields must not cost millions of strings.
     std::string titleLine;
     bool wholeRowNeedsFields = false;
+    RowCandidates candidates;
 
     // Per row.
     std::string_view row;
@@ -121,6 +203,11 @@ struct RowMatcher::Impl {
     RowFields wholeRowFields;
     int rowValidUtf8 = -1;  // unknown
     int rowHasZero = -1;    // unknown
+    // The phonetic codes upper-case what they code, so the row's fields are split as they are
+    // and only a tested field outside ASCII is lower-cased first (upper-casing a lower-cased
+    // character is not always upper-casing the character).
+    bool fieldsFromRow = false;
+    std::string folded;
     std::string work;
     std::string code;
 
@@ -164,6 +251,40 @@ struct RowMatcher::Impl {
         }
         t.pattern.reset(c);
         t.jit = pcre2_jit_compile(c, PCRE2_JIT_COMPLETE) == 0;
+        if (!t.wholeRow || !MatchesWithinLines(t.value)) return;
+        pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+        pcre2_set_newline(context, PCRE2_NEWLINE_LF);
+        // Invalid UTF-8 in a block matches nothing, and the lines around it are still searched;
+        // a line holding some never matches and is turned down when tested alone.
+        pcre2_code* b = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(t.value.data()), t.value.size(),
+                                      PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error, &offset, context);
+        pcre2_compile_context_free(context);
+        if (!b) return;
+        t.blockPattern.reset(b, pcre2_code_free);
+        pcre2_jit_compile(b, PCRE2_JIT_COMPLETE);
+    }
+
+    // The search of a block for the test's pattern: where the first match starts, the end when
+    // there is none, nullptr when the search gave up (the match limit).
+    std::function<const char*(const char*, const char*)> BlockSearch(const Test& t) {
+        struct State {
+            std::shared_ptr<pcre2_code> code;
+            pcre2_match_data* data;
+            pcre2_match_context* context;
+            ~State() { pcre2_match_data_free(data); pcre2_match_context_free(context); }
+        };
+        auto st = std::make_shared<State>();
+        st->code = t.blockPattern;
+        st->data = pcre2_match_data_create(1, nullptr);
+        st->context = pcre2_match_context_copy(matchContext);
+        return [st](const char* from, const char* end) -> const char* {
+            const auto* s = reinterpret_cast<PCRE2_SPTR>(from);
+            const auto n = static_cast<PCRE2_SIZE>(end - from);
+            const int rc = pcre2_match(st->code.get(), s, n, 0, 0, st->data, st->context);
+            if (rc == PCRE2_ERROR_NOMATCH) return end;
+            if (rc < 0) return nullptr;
+            return from + pcre2_get_ovector_pointer(st->data)[0];
+        };
     }
 
     void ResolveFile() {
@@ -214,10 +335,30 @@ struct RowMatcher::Impl {
 
     RowFields& Fields() {
         if (!fieldsReady) {
-            fields.Reset(kind == kRegex ? row : Lowered(), separator);
+            fieldsFromRow = kind == kRegex || ((kind == kSoundex || kind == kMetaphone) &&
+                                                   CaseKeepsFields());
+            fields.Reset(fieldsFromRow ? row : Lowered(), separator);
             fieldsReady = true;
         }
         return fields;
+    }
+
+    // Whether splitting the row and then lower-casing a field gives the field of the lower-cased
+    // row: lower-casing changes no separator, quote or line feed unless the separator is a
+    // letter, and only dropping a zero byte could join two bytes into another character.
+    bool CaseKeepsFields() {
+        const bool letter = (separator >= 'a' && separator <= 'z') || (separator >= 'A' && separator <= 'Z');
+        if (letter) return false;
+        if (rowHasZero < 0) rowHasZero = std::memchr(row.data(), 0, row.size()) != nullptr ? 1 : 0;
+        return rowHasZero == 0;
+    }
+
+    // A field split from the row as it is, as a phonetic code must see it.
+    std::string_view PhoneticField(std::string_view field) {
+        if (!fieldsFromRow || phonetic::IsAscii(field)) return field;
+        folded.clear();
+        AppendLowerUtf8(field, folded);
+        return folded;
     }
 
     // Whether some field could hold the test's value; a cheap search of the whole lower-cased
@@ -261,10 +402,10 @@ struct RowMatcher::Impl {
         case kExactMatch:
             return FillsBetweenBars(TrimView(field), t.value);
         case kSoundex:
-            return SoundexCodeContains(field, t.soundex, codeLength);
+            return SoundexCodeContains(PhoneticField(field), t.soundex, codeLength);
         case kMetaphone:
             // Codes are a few characters long: a plain search beats memmem's set-up.
-            MetaphoneCodeInto(field, codeLength, work, code);
+            MetaphoneCodeInto(PhoneticField(field), codeLength, work, code);
             return std::string_view(code).find(t.metaphone) != std::string_view::npos;
         case kRegex:
             // Fields of valid UTF-8 split at an ASCII separator are valid UTF-8 themselves.
@@ -290,6 +431,84 @@ struct RowMatcher::Impl {
         default:
             return true;
         }
+    }
+
+    // A row matches only when it holds the value of some test (under "Match ANY"; of one test
+    // under "Match ALL") in its lower-cased text; that text holds an ASCII value where the row
+    // holds it in either case, or where U+0130 or U+212A lower-case to 'i' or 'k'.
+    void FindCandidates() {
+        candidates = RowCandidates{};
+        candidates.known = true;
+        if ((matchType != 0 && matchType != 1) || tests.empty()) return;  // no row matches
+        const bool any = matchType == 0;
+        bool zeroBytes = false;
+        // The value that a row must hold for the test to succeed; empty when there is none.
+        auto needle = [&](const Test& t, bool& zero) -> std::string_view {
+            std::string_view v;
+            if (kind == kRegex) return {};
+            if (kind == kContains && t.wholeRow) v = t.value;  // the lower-cased row itself
+            else if (t.rowMustHoldValue) v = t.value, zero = true;  // or a row with a zero byte
+            for (char c : v)
+                if (static_cast<unsigned char>(c) >= 0x80 || c == '\n') return {};
+            return v;
+        };
+        std::vector<std::string> texts;
+        std::string_view longest;  // "Match ALL": one test's value suffices; the longest is rarest
+        bool longestZero = false;
+        for (const Test& t : tests) {
+            if (!Runs(t, any)) {
+                if (any) continue;  // never succeeds
+                return;             // no row matches
+            }
+            if (kind == kRegex) {
+                if (!t.blockPattern) {
+                    if (any) {
+                        candidates.known = false;
+                        return;
+                    }
+                    continue;
+                }
+                candidates.searches.push_back(BlockSearch(t));
+                if (!any) return;  // one test suffices
+                continue;
+            }
+            bool zero = false;
+            const std::string_view v = needle(t, zero);
+            if (any) {
+                if (v.empty()) {
+                    candidates.known = false;
+                    return;
+                }
+                texts.emplace_back(v);
+                zeroBytes = zeroBytes || zero;
+            } else if (v.size() > longest.size()) {
+                longest = v;
+                longestZero = zero;
+            }
+        }
+        if (kind == kRegex) {
+            // "Match ALL" without a test the blocks can be searched for.
+            if (candidates.searches.empty() && !any) candidates.known = false;
+            return;
+        }
+        if (!any) {
+            if (longest.empty()) {
+                candidates.known = false;
+                return;
+            }
+            texts.emplace_back(longest);
+            zeroBytes = longestZero;
+        }
+        bool i = false;
+        bool k = false;
+        for (const std::string& v : texts) {
+            i = i || v.find('i') != std::string::npos;
+            k = k || v.find('k') != std::string::npos;
+        }
+        candidates.folded = std::move(texts);
+        if (i) candidates.exact.emplace_back("\xC4\xB0");
+        if (k) candidates.exact.emplace_back("\xE2\x84\xAA");
+        if (zeroBytes) candidates.exact.emplace_back(1, '\0');
     }
 
     bool Evaluate(const Test& t, bool any) {
@@ -377,11 +596,17 @@ void RowMatcher::SetCriteria(int lookuptype, const std::vector<std::string>& cri
         m.tests.push_back(std::move(t));
     }
     m.ResolveFile();
+    m.FindCandidates();
 }
 
 const std::vector<PatternError>& RowMatcher::PatternErrors() const { return impl_->errors; }
 
-void RowMatcher::SetMatchType(int matchtype) { impl_->matchType = matchtype; }
+void RowMatcher::SetMatchType(int matchtype) {
+    impl_->matchType = matchtype;
+    impl_->FindCandidates();
+}
+
+const RowCandidates& RowMatcher::Candidates() const { return impl_->candidates; }
 
 void RowMatcher::SetFile(std::string_view titleLine, int separator) {
     Impl& m = *impl_;
@@ -390,14 +615,14 @@ void RowMatcher::SetFile(std::string_view titleLine, int separator) {
     m.ResolveFile();
 }
 
-bool RowMatcher::Matches(std::string_view row) {
+bool RowMatcher::Matches(std::string_view row, bool validUtf8) {
     Impl& m = *impl_;
     if (m.tests.empty() || (m.matchType != 0 && m.matchType != 1)) return false;
     if (TrimView(row).empty()) return false;
     m.row = row;
     m.loweredReady = false;
     m.fieldsReady = false;
-    m.rowValidUtf8 = -1;
+    m.rowValidUtf8 = validUtf8 ? 1 : -1;
     m.rowHasZero = -1;
     const bool any = m.matchType == 0;
     for (const Impl::Test& t : m.tests) {

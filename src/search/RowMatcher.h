@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search/BlockSearch.h"
+
 namespace vantrel {
 
 // A regular expression of the criteria that PCRE2 refused; its tests never succeed.
@@ -56,7 +58,14 @@ public:
     // double quotes; title references in the criteria are looked up among them.
     void SetFile(std::string_view titleLine, int separator);
 
-    bool Matches(std::string_view row);
+    // `validUtf8`: the caller knows the row to be valid UTF-8 (it checked the block holding it),
+    // so "Regex" need not check it again.
+    bool Matches(std::string_view row, bool validUtf8 = false);
+
+    // Texts of which every row that Matches accepts holds one (under the criteria, match type
+    // and file in force), so that lines holding none can be passed over unseen. Not known for
+    // the phonetic codes, "Regex" and tests that an empty value lets any row pass.
+    const RowCandidates& Candidates() const;
 
     // How many criteria are in force (after blank ones were dropped).
     std::size_t CriteriaCount() const;

@@ -2,11 +2,17 @@
 
 #include "base/Path.h"
 #include "base/QtfEscape.h"
+#include "base/Utf8Case.h"
 #include "base/Trim.h"
 #include "csv/ScanFolders.h"
+#include "search/BlockSearch.h"
 #include "search/CriteriaText.h"
 #include "search/ResultLine.h"
 #include "search/SearchReport.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
 
 namespace vantrel {
 
@@ -21,6 +27,10 @@ constexpr int kLinesPerEvents = 1000;
 // Bytes read between two processings of events inside a long line: a file of hundreds of
 // megabytes of separators without a line feed is one line.
 constexpr std::uint64_t kBytesPerEvents = std::uint64_t{8} << 20;
+
+// The search reads blocks small enough to stay in the processor's cache between the read and
+// the passes over them.
+constexpr std::size_t kSearchBlock = std::size_t{1} << 16;
 
 // The progress bars, their labels and the reminders go when a search ends or is cancelled.
 void HideSearchProgress(Host& host) {
@@ -115,16 +125,38 @@ void SearchDriver::Run() {
 }
 
 void SearchDriver::RunFiles(std::size_t n) {
-    LineReader reader;
-    reader.SetMaxLineLength(settings_.maxline > 0 ? settings_.maxline : kMaxFirstLine);
-    // The window answers inside a line of any length, and CANCEL leaves the line unfinished.
+    LineReader reader(kSearchBlock);
+    const std::size_t maxLine = settings_.maxline > 0 ? settings_.maxline : kMaxFirstLine;
+    reader.SetMaxLineLength(maxLine);
+    // The window answers inside a line of any length, and CANCEL leaves the line unfinished. Only
+    // a long unfinished line brings these events: between short lines the events come every 1000
+    // lines as ever, and the workers' replay makes the same calls as one thread.
     std::uint64_t eventBytes = 0;
     reader.SetBlockHook([this, &reader, &eventBytes](std::uint64_t bytesRead) {
+        if (reader.UnfinishedBytes() < kBytesPerEvents) {
+            eventBytes = bytesRead;
+            return;
+        }
         if (bytesRead - eventBytes < kBytesPerEvents) return;
         eventBytes = bytesRead;
         ProcessEvents();
         if (cancelled_) reader.Abandon();
     });
+    // Workers search the files ahead when the files are read line by line; they stop, and their
+    // work ahead goes, when the search ends in any way.
+    const int workers = workers_ > 0 ? workers_ : static_cast<int>(std::thread::hardware_concurrency());
+    const bool byLinesAtStart = index_ == nullptr || host_.SearchType() == kFullText || lookup_ == kMetaphone ||
+                                lookup_ == kRegex;
+    struct PoolEnd {
+        std::unique_ptr<SearchPool>& pool;
+        ~PoolEnd() { pool.reset(); }
+    } poolEnd{pool_};
+    if (workers > 1 && byLinesAtStart && n > 0) {
+        pool_ = std::make_unique<SearchPool>(workers, maxLine, scan_.csvfiles);
+        pool_->customSeparator = settings_.customseparator;
+        pool_->pieceBytes = pieceBytes_ > 0 ? pieceBytes_ : 1;
+        pool_->Restart(0, 0, Snapshot());
+    }
     // The list is re-checked on every turn: nothing may shorten it while the search runs, but
     // a shorter list must end the loop, not be read past.
     for (std::size_t i = 0; i < n && i < scan_.csvfiles.size(); ++i) {
@@ -162,7 +194,7 @@ void SearchDriver::RunFiles(std::size_t n) {
         bool cancelSeen = false;
         FileOutcome outcome;
         if (byLines) {
-            outcome = SearchFileLines(reader, cancelSeen);
+            outcome = SearchFileLines(reader, i, cancelSeen);
         } else {
             outcome = index_->SearchFile(*this);
         }
@@ -192,49 +224,188 @@ void SearchDriver::RunFiles(std::size_t n) {
     EndSearch();
 }
 
-FileOutcome SearchDriver::SearchFileLines(LineReader& reader, bool& cancelSeen) {
+FileOutcome SearchDriver::SearchFileLines(LineReader& reader, std::size_t file, bool& cancelSeen) {
     cancelSeen = false;
-    const std::int64_t size = reader.FileSize() > 0 ? reader.FileSize() : 0;
-    const std::int64_t titleBytes = static_cast<std::int64_t>(reader.Position());
+    FileLines f;
+    f.size = reader.FileSize() > 0 ? reader.FileSize() : 0;
+    f.titleBytes = static_cast<std::int64_t>(reader.Position());
+    f.position = f.titleBytes;
     matcher_.SetFile(titleline_, separatorchar_);
-    std::int64_t row = 1;
+    finder_.Set(matcher_.Candidates());
     std::string_view line;
-    while (reader.ReadLine(line)) {
-        if (eventcounter_ < kLinesPerEvents - 1) {
-            ++eventcounter_;
-        } else {
-            host_.SetStatus(FoundStatusText(resultcount_));
-            host_.SetProgress(Control::prgress, static_cast<std::int64_t>(reader.Position()) - titleBytes, size);
-            ProcessEvents();
-            eventcounter_ = 0;
-        }
-        ++recordssearched_;
-        if (criteriaStale_) RefreshCriteria();
-
-        // The matcher never accepts a blank line; "*" accepts every other one.
-        const bool hit = star_ ? !IsBlank(line) : matcher_.Matches(line);
-        if (hit) {
-            if (resultcount_++ < settings_.maxresults) {
-                StartResultLines();
-                BuildResultLine(line_, currentfile_, row, line, separatorchar_);
-                resultlines_.push_back(line_);
-            } else {
-                limithit_ = true;
-            }
-        }
-        if (cancelled_) {
-            host_.Enable(Control::menu, true);
-            cancelSeen = true;
-            break;
-        }
-        ++row;
+    if (!reader.LinesEndAtLineFeeds()) {
+        while (reader.ReadLine(line))
+            if (!TestLine(f, line, static_cast<std::int64_t>(reader.Position()))) break;
+        f.position = static_cast<std::int64_t>(reader.Position());
+    } else if (pool_) {
+        ReplayPieces(reader, f, file);
+    } else {
+        SearchBlocks(reader, f);
     }
-    if (reader.Abandoned()) {
+    cancelSeen = f.cancelSeen;
+    if (reader.Abandoned() && !cancelSeen) {
         host_.Enable(Control::menu, true);
         cancelSeen = true;
     }
-    host_.SetProgress(Control::prgress, static_cast<std::int64_t>(reader.Position()) - titleBytes, size);
+    host_.SetProgress(Control::prgress, f.position - f.titleBytes, f.size);
     return FileOutcome::done;
+}
+
+// The lines of the file a block at a time. Lines that hold none of the texts every hit must hold
+// are counted without being handed out one by one; every other line, and every line at which
+// events are processed, goes through TestLine as the line loop above would take it.
+void SearchDriver::SearchBlocks(LineReader& reader, FileLines& f) {
+    const bool regex = lookup_ == kRegex;
+    std::string_view block;
+    while (reader.ReadBlock(block)) {
+        const char* p = block.data();
+        const char* const end = p + block.size();
+        const std::int64_t endPosition = static_cast<std::int64_t>(reader.Position());
+        // Lines split from valid UTF-8 at line feeds are valid UTF-8 themselves; a pattern that
+        // searches whole blocks sends only its few candidate lines to be checked alone.
+        f.validUtf8 = regex && !finder_.Usable() && IsValidUtf8(block);
+        finder_.NewBlock();
+        while (p < end) {
+            // A line after events may see other criteria, and a cancel ends the file after the
+            // line it is on: such lines are taken one by one.
+            if (!star_ && !criteriaStale_ && !cancelled_ && finder_.Usable() && eventcounter_ < kLinesPerEvents - 1) {
+                const char* q = finder_.Find(p, end);
+                const char* stop = q == end ? end : LineStart(p, q);
+                std::int64_t lines = 0;
+                p = SkipLines(p, stop, kLinesPerEvents - 1 - eventcounter_, lines);
+                eventcounter_ += static_cast<int>(lines);
+                recordssearched_ += lines;
+                f.row += lines;
+                // What is left here is a line that may match, the line of the next events, or
+                // a last line without a line feed.
+                if (p == end) break;
+            }
+            const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            const char* next = lf ? lf + 1 : end;
+            std::size_t length = static_cast<std::size_t>((lf ? lf : end) - p);
+            if (lf && length > 0 && lf[-1] == '\r') --length;
+            if (!TestLine(f, std::string_view(p, length), endPosition - (end - next))) return;
+            p = next;
+        }
+    }
+    f.position = static_cast<std::int64_t>(reader.Position());
+}
+
+bool SearchDriver::TestLine(FileLines& f, std::string_view line, std::int64_t positionAfter) {
+    CountLine(f, positionAfter);
+    return Judge(f, line);
+}
+
+void SearchDriver::CountLine(FileLines& f, std::int64_t positionAfter) {
+    f.position = positionAfter;
+    if (eventcounter_ < kLinesPerEvents - 1) {
+        ++eventcounter_;
+    } else {
+        host_.SetStatus(FoundStatusText(resultcount_));
+        host_.SetProgress(Control::prgress, positionAfter - f.titleBytes, f.size);
+        ProcessEvents();
+        eventcounter_ = 0;
+    }
+    ++recordssearched_;
+    if (criteriaStale_) RefreshCriteria();
+}
+
+bool SearchDriver::Judge(FileLines& f, std::string_view line) {
+    // The matcher never accepts a blank line; "*" accepts every other one.
+    const bool hit = star_ ? !IsBlank(line) : matcher_.Matches(line, f.validUtf8);
+    if (hit) TakeHit(f.row, line);
+    return NextLine(f);
+}
+
+void SearchDriver::TakeHit(std::int64_t row, std::string_view line) {
+    if (resultcount_++ < settings_.maxresults) {
+        StartResultLines();
+        BuildResultLine(line_, currentfile_, row, line, separatorchar_);
+        resultlines_.push_back(line_);
+    } else {
+        limithit_ = true;
+    }
+}
+
+bool SearchDriver::NextLine(FileLines& f) {
+    if (cancelled_) {
+        host_.Enable(Control::menu, true);
+        f.cancelSeen = true;
+        return false;
+    }
+    ++f.row;
+    return true;
+}
+
+void SearchDriver::ReplayPieces(LineReader& reader, FileLines& f, std::size_t file) {
+    for (;;) {
+        const SearchPiece* piece = pool_->Next(file);
+        if (piece == nullptr) return;
+        if (piece->criteria->version != criteriaVersion_) {
+            // Searched under criteria changed since: again, from here.
+            pool_->Restart(file, f.position == f.titleBytes ? 0 : static_cast<std::uint64_t>(f.position), Snapshot());
+            continue;
+        }
+        if (!piece->ok || piece->path != currentfile_ || static_cast<std::int64_t>(piece->start) != f.position) {
+            // Something a worker could not handle (a line too long, a read failing, a file
+            // changed): the rest of the file is read here, with the warnings that go with it.
+            if (reader.SkipTo(static_cast<std::uint64_t>(f.position))) SearchBlocks(reader, f);
+            return;
+        }
+        const std::vector<std::uint32_t>& ends = piece->ends;
+        const std::vector<std::uint32_t>& hits = piece->hits;
+        const auto start = static_cast<std::int64_t>(piece->start);
+        auto hitText = [&](std::size_t h) {
+            const std::uint32_t from = h == 0 ? 0 : piece->hitStops[h - 1];
+            return std::string_view(piece->text).substr(from, piece->hitStops[h] - from);
+        };
+        std::size_t h = 0;
+        std::size_t j = 0;
+        while (j < ends.size()) {
+            if (eventcounter_ < kLinesPerEvents - 1 && !criteriaStale_ && !cancelled_) {
+                // Up to the line of the next events nothing can change: the piece's hits stand.
+                const std::size_t m =
+                    std::min(ends.size() - j, static_cast<std::size_t>(kLinesPerEvents - 1 - eventcounter_));
+                for (; h < hits.size() && hits[h] < j + m; ++h) TakeHit(f.row + static_cast<std::int64_t>(hits[h] - j), hitText(h));
+                eventcounter_ += static_cast<int>(m);
+                recordssearched_ += static_cast<std::int64_t>(m);
+                f.row += static_cast<std::int64_t>(m);
+                j += m;
+                continue;
+            }
+            const std::int64_t lineStart = start + (j == 0 ? 0 : ends[j - 1]);
+            CountLine(f, start + ends[j]);
+            if (piece->criteria->version != criteriaVersion_) {
+                // The criteria changed at these events: this line and the rest of the file are
+                // searched here, and the work ahead again from the next file.
+                std::string_view line;
+                if (!reader.SkipTo(static_cast<std::uint64_t>(lineStart)) || !reader.ReadLine(line)) return;
+                if (!Judge(f, line)) return;
+                pool_->Restart(file + 1, 0, Snapshot());
+                SearchBlocks(reader, f);
+                return;
+            }
+            if (h < hits.size() && hits[h] == j) TakeHit(f.row, hitText(h++));
+            if (!NextLine(f)) return;
+            ++j;
+        }
+        f.position = static_cast<std::int64_t>(piece->end);
+    }
+}
+
+std::shared_ptr<const CriteriaSnapshot> SearchDriver::Snapshot() {
+    if (!snapshot_ || snapshot_->version != criteriaVersion_) {
+        auto c = std::make_shared<CriteriaSnapshot>();
+        c->version = criteriaVersion_;
+        c->lookup = lookup_;
+        c->match = matchSeen_;
+        c->codelength = settings_.codelength;
+        c->spacereplace = settings_.spacereplace;
+        c->star = star_;
+        c->criterialist = criterialist_;
+        snapshot_ = std::move(c);
+    }
+    return snapshot_;
 }
 
 void SearchDriver::ProcessEvents() {
@@ -247,7 +418,11 @@ void SearchDriver::RefreshCriteria() {
     std::string text = host_.CriteriaText();
     const int match = host_.MatchType();
     if (criteriaKnown_ && text == criteriaSeen_) {
-        if (match != matchSeen_) matcher_.SetMatchType(match);
+        if (match != matchSeen_) {
+            matcher_.SetMatchType(match);
+            finder_.Set(matcher_.Candidates());
+            ++criteriaVersion_;
+        }
         matchSeen_ = match;
         return;
     }
@@ -264,6 +439,8 @@ void SearchDriver::RefreshCriteria() {
     criterialist_ = BuildCriteriaList(crit_, lookup_);
     matcher_.SetCriteria(lookup_, criterialist_, settings_.codelength, settings_.spacereplace);
     matcher_.SetMatchType(match);
+    finder_.Set(matcher_.Candidates());
+    ++criteriaVersion_;
 }
 
 void SearchDriver::WarnAboutPatterns() {

@@ -10,6 +10,7 @@
 // Events are processed at the start of every file and before every 1000th line (counted over
 // the whole search); only then can the criteria, the lists or the cancel flag change.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,10 @@
 #include "base/LineReader.h"
 #include "csv/DetectSeparator.h"
 #include "csv/ScanFolders.h"
+#include "search/BlockSearch.h"
 #include "search/IndexSearch.h"
 #include "search/RowMatcher.h"
+#include "search/SearchPool.h"
 #include "search/SearchHost.h"
 
 namespace vantrel {
@@ -35,6 +38,14 @@ public:
     // Asks the running search to end after the line it is on; the progress display goes at once.
     void CancelSearch();
     bool Running() const { return running_; }
+
+    // How many threads search the files of a FullText search: 0 for one per core of the
+    // machine, 1 for the window's thread alone.
+    // `pieceBytes`: how large the pieces are that files are cut into for the workers.
+    void SetWorkers(int workers, std::uint64_t pieceBytes = std::uint64_t{1} << 20) {
+        workers_ = workers;
+        pieceBytes_ = pieceBytes;
+    }
 
     // Attaches the index side; null searches every file line by line.
     void SetIndexSearch(IndexSearch* index) { index_ = index; }
@@ -80,7 +91,29 @@ private:
     void RunFiles(std::size_t n);
     // `cancelSeen`: the loop stopped at a cancel, after the line it had read. A file without data
     // lines reads none, so a cancel given at its start is seen at the next file's first line.
-    FileOutcome SearchFileLines(LineReader& reader, bool& cancelSeen);
+    FileOutcome SearchFileLines(LineReader& reader, std::size_t file, bool& cancelSeen);
+    // The state of the file being searched line by line.
+    struct FileLines {
+        std::int64_t size = 0;        // for the progress bar
+        std::int64_t titleBytes = 0;  // where the data lines start
+        std::int64_t position = 0;    // after the last line taken
+        std::int64_t row = 1;
+        bool validUtf8 = false;       // the lines now tested are known to be valid UTF-8
+        bool cancelSeen = false;
+    };
+    void SearchBlocks(LineReader& reader, FileLines& f);
+    // One line: the events every 1000 lines, the criteria when they may have changed, the test,
+    // the hit. False when the search was cancelled (after this line).
+    bool TestLine(FileLines& f, std::string_view line, std::int64_t positionAfter);
+    // The parts of TestLine: before the test (events, count, criteria), the test and after it.
+    void CountLine(FileLines& f, std::int64_t positionAfter);
+    bool Judge(FileLines& f, std::string_view line);
+    void TakeHit(std::int64_t row, std::string_view line);
+    bool NextLine(FileLines& f);
+    // The file's lines as the workers searched them, replayed; the rest of the file is read
+    // here when a piece cannot be used.
+    void ReplayPieces(LineReader& reader, FileLines& f, std::size_t file);
+    std::shared_ptr<const CriteriaSnapshot> Snapshot();
     void ProcessEvents();
     // Reads the criteria field and the match type again; rebuilds the criteria list and tells
     // the matcher only when one of them changed.
@@ -93,6 +126,8 @@ private:
 
     SearchHost& host_;
     IndexSearch* index_ = nullptr;
+    int workers_ = 0;
+    std::uint64_t pieceBytes_ = std::uint64_t{1} << 20;
     bool running_ = false;
     std::uint64_t searchnumber_ = 0;
 
@@ -122,6 +157,10 @@ private:
     std::string titleline_;
 
     RowMatcher matcher_;
+    CandidateFinder finder_;
+    std::uint64_t criteriaVersion_ = 0;  // counts the changes of the matcher's criteria
+    std::shared_ptr<const CriteriaSnapshot> snapshot_;
+    std::unique_ptr<SearchPool> pool_;  // while a search runs with workers
     std::string line_;                 // reused for every result line
 };
 

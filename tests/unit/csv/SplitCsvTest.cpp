@@ -53,6 +53,15 @@ TEST_P(SplitCsvCases, GivesTheFields) {
     SplitCsvInto(line, c.separator, reused);
     EXPECT_EQ(reused, c.fields) << c.line;
     EXPECT_EQ(CountCsvFields(line, c.separator), c.fields.size()) << c.line;
+
+    // One field at a time: slices of the line, or rebuilt at the end of a scratch string.
+    CsvFields one;
+    one.Reset(line, c.separator);
+    std::string scratch;
+    scratch.reserve(line.size());
+    std::vector<std::string> got;
+    while (!one.Done()) got.emplace_back(one.Next(scratch));
+    EXPECT_EQ(got, c.fields) << c.line;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,15 +1,27 @@
 // The fast matcher against a slow one written straight from the rules: whole strings built for
 // every test, codes padded, patterns compiled for every use. Both must agree on every generated
-// row, for every lookup type and both match types.
+// row, for every lookup type and both match types; and whole searches of generated folders,
+// whose lines the search passes over in bulk where it can, must find what the slow matcher finds
+// line by line.
 #include <gtest/gtest.h>
 
+#include <glib.h>
+
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "base/Trim.h"
+#include "csv/DetectSeparator.h"
+#include "csv/SplitCsv.h"
+#include "search/CriteriaText.h"
+#include "search/ResultLine.h"
 #include "search/RowMatcher.h"
+#include "search/SearchDriver.h"
 
 #include "../../common/ReferenceMatcher.h"
+#include "RecordingSearchHost.h"
 
 using namespace vantrel;
 
@@ -17,6 +29,30 @@ namespace {
 
 namespace reference = vantrel::testing::reference;
 using namespace vantrel::testing::reference;
+
+// The lines of a file as the search reads them: without a byte order mark; at line feeds (a
+// carriage return before one dropped), or at carriage returns when the first 64 KiB hold some
+// but no line feed (a line feed right after one then belongs to that line end).
+std::vector<std::string> FileLines(std::string text) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    const std::string head = text.substr(0, 1 << 16);
+    const bool crEnds = head.find('\n') == std::string::npos && head.find('\r') != std::string::npos;
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t stop = text.find(crEnds ? '\r' : '\n', at);
+        if (stop == std::string::npos) {
+            lines.push_back(text.substr(at));
+            break;
+        }
+        std::string line = text.substr(at, stop - at);
+        if (!crEnds && !line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        at = stop + 1;
+        if (crEnds && at < text.size() && text[at] == '\n') ++at;
+    }
+    return lines;
+}
 
 // Generated material: words that share sounds and prefixes, in varied case, with the bytes that
 // give the rules trouble (quotes, bars, blanks, letters outside ASCII, invalid UTF-8).
@@ -35,7 +71,8 @@ const char* const kLetterRefs[] = {"c", "d", "e", "f", "g", "a", "b", "zz", " d"
 const char* const kTitleRefs[] = {"name", "last name", "lastname", "last_name", "city", "nope",
                                   "e-mail", "street 2", "ort", " age"};
 const char* const kPatterns[] = {"^Sm", "(?i)leeds", "th$", "[a-c]+", "(", "S.*h", "\xC3\x96",
-                                 "^$", "\\|", "(?i)^\\s*smith\\s*$", "^\"", "a|b", "[[:upper:]]{2}"};
+                                 "^$", "\\|", "(?i)^\\s*smith\\s*$", "^\"", "a|b", "[[:upper:]]{2}",
+                                 "ee.s", "(?:Sm|Jo)[a-z]+", "[^a-z]{3}", "(?i)t\\b", "h\\s*+\\z"};
 
 struct Generator {
     std::mt19937 random{12345};
@@ -70,7 +107,7 @@ struct Generator {
         return line;
     }
     std::string Value(int lookup) {
-        if (lookup == kRegex) return Pick(kPatterns);
+        if (lookup == reference::kRegex) return Pick(kPatterns);
         std::string w = Chance(10) < 6 ? Pick(kCommonWords) : Pick(kWords);
         if (Chance(3) == 0) w = w.substr(0, 1 + w.size() / 3);
         if (Chance(5) == 0) w = " " + w;
@@ -98,7 +135,7 @@ TEST(RowMatcherReference, AgreesWithTheLiteralRulesOnGeneratedRows) {
     Generator gen;
     const int separators[] = {',', ';', '\t'};
     const int lengths[] = {9, 9, 9, 4, 1, 0, -1};
-    for (int lookup = kContains; lookup <= kRegex; ++lookup) {
+    for (int lookup = reference::kContains; lookup <= reference::kRegex; ++lookup) {
         for (int match = 0; match <= 1; ++match) {
             int compared = 0;
             int matched = 0;
@@ -109,7 +146,7 @@ TEST(RowMatcherReference, AgreesWithTheLiteralRulesOnGeneratedRows) {
                 const int n = 1 + gen.Chance(match == 1 ? 2 : 3);
                 for (int k = 0; k < n; ++k) {
                     std::string c = gen.Criterion(lookup);
-                    criteria.push_back(lookup == kRegex ? c : reference::Lower(c));
+                    criteria.push_back(lookup == reference::kRegex ? c : reference::Lower(c));
                 }
                 const std::string titles = gen.TitleLine(s.separator);
                 RowMatcher m;
@@ -137,3 +174,160 @@ TEST(RowMatcherReference, AgreesWithTheLiteralRulesOnGeneratedRows) {
 }
 
 }  // namespace
+namespace {
+
+// A folder that gives the block search trouble: line ends of every kind, a byte order mark,
+// lines longer than a block, quoted separators, and the two characters outside ASCII that
+// lower-case into ASCII ("İ" to 'i', the Kelvin sign to 'k') in otherwise plain files.
+std::map<std::string, std::string> MessyFolder(Generator& gen) {
+    std::map<std::string, std::string> files;
+    // `valid`: only lines of valid UTF-8, so that whole blocks are (a pattern searches those).
+    auto body = [&](int separator, int lines, const char* end, bool valid = false) {
+        std::string text = gen.TitleLine(separator) + end;
+        for (int i = 0; i < lines; ++i) {
+            std::string line = gen.Line(separator, 1 + gen.Chance(5));
+            while (valid && !g_utf8_validate(line.data(), static_cast<gssize>(line.size()), nullptr))
+                line = gen.Line(separator, 1 + gen.Chance(5));
+            if (gen.Chance(15) == 0) line += std::string(1, static_cast<char>(separator)) + "\"a" +
+                                             static_cast<char>(separator) + "Smith\"";
+            if (gen.Chance(40) == 0) line += "\xE2\x84\xAA" "NIGHT";
+            if (gen.Chance(40) == 0) line += "SM\xC4\xB0" "TH";
+            if (gen.Chance(60) == 0) line.clear();
+            text += line + end;
+        }
+        return text;
+    };
+    files["a/plain.csv"] = body(',', 1500, "\n");
+    files["a/crlf.csv"] = body(';', 700, "\r\n");
+    files["a/valid.csv"] = body(',', 1200, "\n", true);
+    files["a/validcrlf.csv"] = body(',', 500, "\r\n", true);
+    files["b/cr.csv"] = body(',', 400, "\r");
+    files["b/bom.csv"] = "\xEF\xBB\xBF" + body('\t', 300, "\n");
+    std::string longLine = body(',', 200, "\n");
+    std::string huge;
+    while (huge.size() < 300000) huge += "Smith Leeds,";
+    longLine += huge + "\nJones,Smith\n" + huge + "KNIGHT";  // the last line has no line feed
+    files["c/long.csv"] = longLine;
+    files["c/empty.csv"] = "";
+    files["c/titles.csv"] = "Name,City\n";
+    return files;
+}
+
+// What a search over `files` must find, line by line with the literal rules: the criteria in
+// force at each line are those set before it (`changes`: from the line after this many lines
+// were searched, this text), and a cancel after `cancelAfter` lines ends the search there.
+struct Expected {
+    std::vector<std::string> grid;
+    std::int64_t records = 0;
+    std::int64_t results = 0;
+    std::vector<std::int64_t> events;  // the lines searched before each processing of events
+};
+
+Expected ExpectedSearch(const std::vector<std::string>& paths, const std::map<std::string, std::string>& content,
+                        int lookup, int match, const std::vector<std::pair<std::int64_t, std::string>>& changes,
+                        std::int64_t cancelAfter, int maxresults) {
+    Expected e;
+    std::string line;
+    for (const std::string& path : paths) {
+        e.events.push_back(e.records);
+        const std::vector<std::string> lines = FileLines(content.at(path));
+        const std::string title = lines.empty() ? "" : lines[0];
+        const int separator = ChooseSeparator(CountSeparators(title, 0), 0);
+        std::vector<std::string> fill{BuildHeaderLine(SplitCsv(title, separator))};
+        // A file without kept hits adds nothing to the grid, not even its header line.
+        struct Fill {
+            std::vector<std::string>& fill;
+            std::vector<std::string>& grid;
+            ~Fill() {
+                if (fill.size() > 1) grid.insert(grid.end(), fill.begin(), fill.end());
+            }
+        } flush{fill, e.grid};
+        for (std::size_t k = 1; k < lines.size(); ++k) {
+            if ((e.records + 1) % 1000 == 0) e.events.push_back(e.records);
+            std::string text;
+            for (const auto& [after, t] : changes)
+                if (after <= e.records) text = t;
+            ++e.records;
+            std::vector<std::string> criteria = BuildCriteriaList(TrimView(text), lookup);
+            const bool star = TrimView(text) == "*";
+            const reference::Settings s{lookup, match, separator, 9, 0};
+            const bool hit = star ? !IsBlank(lines[k])
+                                  : reference::Matches(s, criteria, title, lines[k]);
+            if (hit && e.results++ < maxresults) {
+                BuildResultLine(line, path, static_cast<std::int64_t>(k), SplitCsv(lines[k], separator));
+                fill.push_back(line);
+            }
+            if (e.records == cancelAfter) return e;
+        }
+    }
+    return e;
+}
+
+}  // namespace
+
+TEST(RowMatcherReference, WholeSearchesOfMessyFoldersFindWhatTheLiteralRulesFind) {
+    Generator gen;
+    vantrel::testing::TempFolder dir;
+    std::map<std::string, std::string> content;
+    for (const auto& [name, text] : MessyFolder(gen)) content[dir.Write(name, text)] = text;
+
+    int searches = 0;
+    for (int lookup = Lookup::kContains; lookup <= Lookup::kRegex; ++lookup) {
+        for (int match = 0; match <= 1; ++match) {
+            for (int variant = 0; variant < 6; ++variant)
+            for (int workers : {1, 3}) {
+                std::string first, second;
+                for (int k = 0; k < 1 + gen.Chance(3); ++k) first += (k ? " // " : "") + gen.Criterion(lookup);
+                for (int k = 0; k < 1 + gen.Chance(2); ++k) second += (k ? "//" : "") + gen.Criterion(lookup);
+                if (variant == 5) second = "*";
+                if (lookup != Lookup::kRegex && variant == 0) first = "smith";  // a plain whole-row value
+                if (lookup != Lookup::kRegex && variant == 1) first = "leeds // knight";
+                // Patterns that see line ends, and so must be tried line by line.
+                if (lookup == Lookup::kRegex && variant == 0) first = "h$";
+                if (lookup == Lookup::kRegex && variant == 1) first = "(?i)^smi // (?<=n)ight";
+                if (lookup == Lookup::kRegex && variant == 2) first = "(?i)sm.th // x\\|b";
+                if (IsBlank(first)) first = "x";
+                vantrel::testing::RecordingSearchHost host;
+                host.folder = dir.path();
+                host.lookup = lookup;
+                host.match = match;
+                host.criteria = first;
+                host.reminders = false;
+                host.settings.maxresults = variant == 3 ? 40 : 320000;
+                SearchDriver search(host);
+                // Several workers, and pieces small enough that the larger files are cut.
+                search.SetWorkers(workers, 4096 + static_cast<std::uint64_t>(gen.Chance(20000)));
+                // Changes at a file's start and at a 1000th line; a cancel in variant 4.
+                std::vector<std::pair<std::int64_t, std::string>> changes{{0, first}};
+                std::int64_t cancelAfter = -1;
+                std::vector<std::int64_t> events;
+                host.onEvents = [&](int n) {
+                    events.push_back(search.recordssearched());
+                    if (n == 3 + variant % 2 || n == 6) {
+                        host.criteria = n == 6 ? first : second;
+                        changes.emplace_back(search.recordssearched(), host.criteria);
+                    }
+                    if (variant == 4 && n == 5) {
+                        search.CancelSearch();
+                        cancelAfter = search.recordssearched() + 1;
+                    }
+                };
+                search.Run();
+                const Expected e = ExpectedSearch(search.csvfiles(), content, lookup, match, changes,
+                                                  cancelAfter, host.settings.maxresults);
+                const std::vector<std::string> grid = host.GridLines();
+                SCOPED_TRACE("lookup " + std::to_string(lookup) + " match " + std::to_string(match) +
+                             " variant " + std::to_string(variant) + " workers " + std::to_string(workers) +
+                             " criteria [" + first + "] then [" +
+                             second + "]");
+                EXPECT_EQ(search.recordssearched(), e.records);
+                EXPECT_EQ(search.resultcount(), e.results);
+                EXPECT_EQ(events, e.events);
+                ASSERT_EQ(grid.size(), e.grid.size());
+                for (std::size_t k = 0; k < grid.size(); ++k) ASSERT_EQ(grid[k], e.grid[k]) << "grid line " << k;
+                ++searches;
+            }
+        }
+    }
+    EXPECT_EQ(searches, 144);
+}

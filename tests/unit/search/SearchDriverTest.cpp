@@ -624,6 +624,48 @@ TEST_F(SearchFixture, ALineLongerThanTheLimitIsReportedAndTheSearchGoesOn) {
     EXPECT_EQ(sources, (std::vector<std::string>{junk + ":1", next + ":1"}));
 }
 
+// The workers hand back what one thread finds: every call to the window in the same order, with
+// the same progress, events, hits and warnings; also around a line too long for a worker (left
+// to the window's thread), a line longer than the limit, a file ending at carriage returns and a
+// criteria change at the events.
+TEST(SearchWorkers, EveryCallToTheWindowIsTheSameAsWithOneThread) {
+    TempFolder dir;
+    std::string a = "Name,Town\n";
+    for (int i = 0; i < 3500; ++i) {
+        a += (i % 7 == 0 ? "Smith," : "Jones,") + std::to_string(i) + (i % 11 == 0 ? ",York\n" : ",Leeds\r\n");
+        if (i == 1700) a += "Smith," + std::string(5u << 20, 'x') + "\n";  // longer than a worker reads
+    }
+    dir.Write("a/a.csv", a);
+    dir.Write("b/mac.csv", "Name,Town\rSmith,York\rJones,Hull\r");
+    std::string c = "Name\nsmith\n" + std::string(7u << 20, 'y') + "\nsmith\n";
+    dir.Write("c/long.csv", c);
+    dir.Write("d/d.csv", a);
+    for (int change = 0; change <= 1; ++change) {
+        std::vector<std::string> calls[2];
+        std::vector<std::string> grid[2];
+        for (int run = 0; run < 2; ++run) {
+            RecordingSearchHost host;
+            host.folder = dir.path();
+            host.criteria = "smith";
+            host.reminders = false;
+            host.settings.maxline = 6u << 20;
+            SearchDriver search(host);
+            search.SetWorkers(run == 0 ? 1 : 4, 8000);
+            host.onEvents = [&](int n) {
+                if (change && n == 4) host.criteria = "york";
+            };
+            search.Run();
+            calls[run] = host.calls;
+            grid[run] = host.GridLines();
+            EXPECT_EQ(host.messages.warnings.size(), 1u);
+        }
+        EXPECT_GT(calls[0].size(), 20u);
+        EXPECT_GT(grid[0].size(), 500u);
+        EXPECT_EQ(calls[0], calls[1]) << "criteria change " << change;
+        EXPECT_EQ(grid[0], grid[1]) << "criteria change " << change;
+    }
+}
+
 // A line of 20 MiB of commas without a line feed: events come inside it, and a cancel there
 // leaves it unfinished (it is neither tested nor counted) and ends the search.
 TEST_F(SearchFixture, EventsComeInsideALongLineAndACancelThereEndsTheSearch) {

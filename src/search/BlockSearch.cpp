@@ -1,0 +1,243 @@
+#include "search/BlockSearch.h"
+
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define VANTREL_X86 1
+#endif
+
+namespace vantrel {
+
+namespace {
+
+// How common a byte is in CSV exports, roughly (higher is more common): the two rarest bytes of
+// a text are the ones compared first, so that few places need a full comparison.
+int Commonness(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
+    static constexpr std::string_view kLetters = "etaoinsrhldcumfpgwybvkxjqz";  // most common first
+    if (c >= 'a' && c <= 'z') return 200 - static_cast<int>(kLetters.find(static_cast<char>(c))) * 4;
+    if (c >= '0' && c <= '9') return 190;
+    switch (c) {
+    case ' ': return 250;
+    case ',': case '"': case ';': case '\t': case '|': return 230;
+    case '.': case '-': case '/': case ':': return 150;
+    default: return c < 0x80 ? 80 : 120;
+    }
+}
+
+inline bool IsLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
+
+#ifdef VANTREL_X86
+// The same loops 32 bytes at a time, on processors that have AVX2 (nearly all of them today);
+// the others take the 16-byte loops that every x86-64 processor runs.
+bool HaveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return have;
+}
+
+__attribute__((target("avx2,popcnt"))) const char* SkipLinesAvx2(const char* p, const char* end,
+                                                                 std::int64_t most, std::int64_t& counted,
+                                                                 const char*& after) {
+    const __m256i lf = _mm256_set1_epi8('\n');
+    while (end - p >= 64) {
+        const __m256i a = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), lf);
+        const __m256i b = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), lf);
+        const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(a)) |
+                                   (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(b))) << 32);
+        const int n = static_cast<int>(_mm_popcnt_u64(mask));
+        if (counted + n > most) break;
+        counted += n;
+        if (n > 0) after = p + 64 - __builtin_clzll(mask);
+        p += 64;
+    }
+    return p;
+}
+#endif
+
+}  // namespace
+
+const char* SkipLines(const char* p, const char* end, std::int64_t most, std::int64_t& counted) {
+    counted = 0;
+    const char* after = p;
+#ifdef VANTREL_X86
+    if (HaveAvx2()) p = SkipLinesAvx2(p, end, most, counted, after);
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 64) {
+        const auto load = [&](int k) {
+            return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)), lf);
+        };
+        std::uint64_t mask = static_cast<std::uint32_t>(_mm_movemask_epi8(load(0))) |
+                             (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(load(1)))) << 16) |
+                             (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(load(2)))) << 32) |
+                             (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(load(3)))) << 48);
+        const int n = __builtin_popcountll(mask);
+        if (counted + n > most) break;  // the last one to count is in here: byte by byte below
+        counted += n;
+        if (n > 0) after = p + 64 - __builtin_clzll(mask);
+        p += 64;
+    }
+#endif
+    for (; p < end && counted < most; ++p)
+        if (*p == '\n') {
+            ++counted;
+            after = p + 1;
+        }
+    return after;
+}
+
+void AppendLineEnds(const char* p, const char* end, std::uint64_t base, std::vector<std::uint32_t>& out) {
+    const char* const begin = p;
+    auto add = [&](const char* after) { out.push_back(static_cast<std::uint32_t>(base + static_cast<std::uint64_t>(after - begin))); };
+#ifdef VANTREL_X86
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf)));
+        while (mask != 0) {
+            add(p + __builtin_ctz(mask) + 1);
+            mask &= mask - 1;
+        }
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == '\n') add(p + 1);
+    if (end > begin && end[-1] != '\n') add(end);
+}
+
+const char* LineStart(const char* from, const char* q) {
+    const void* lf = q > from ? ::memrchr(from, '\n', static_cast<std::size_t>(q - from)) : nullptr;
+    return lf ? static_cast<const char*>(lf) + 1 : from;
+}
+
+FoldedFinder::FoldedFinder(std::string_view lowered, bool fold) : text_(lowered), fold_(lowered.size(), '\0') {
+    for (std::size_t i = 0; i < text_.size(); ++i)
+        if (fold && IsLowerLetter(text_[i])) fold_[i] = 0x20;
+    // The rarest byte first, then the rarest at another offset.
+    auto rank = [&](std::size_t i) { return Commonness(static_cast<unsigned char>(text_[i])); };
+    for (std::size_t i = 1; i < text_.size(); ++i)
+        if (rank(i) < rank(first_)) first_ = i;
+    second_ = first_;
+    for (std::size_t i = 0; i < text_.size(); ++i)
+        if (i != first_ && (second_ == first_ || rank(i) < rank(second_))) second_ = i;
+}
+
+bool FoldedFinder::MatchesAt(const char* p) const {
+    for (std::size_t i = 0; i < text_.size(); ++i)
+        if ((p[i] | fold_[i]) != text_[i]) return false;
+    return true;
+}
+
+const char* FoldedFinder::Find(const char* p, const char* end) const {
+    const std::size_t n = text_.size();
+    if (n == 0) return p;
+    if (static_cast<std::size_t>(end - p) < n) return end;
+    const char* const last = end - n;  // the last place where the text can start
+#ifdef VANTREL_X86
+    if (HaveAvx2()) {
+        const char* at = nullptr;
+        p = FindAvx2(p, last, at);
+        if (at != nullptr) return at;
+    }
+    const std::size_t reach = first_ > second_ ? first_ : second_;
+    const __m128i want1 = _mm_set1_epi8(text_[first_]);
+    const __m128i fold1 = _mm_set1_epi8(fold_[first_]);
+    const __m128i want2 = _mm_set1_epi8(text_[second_]);
+    const __m128i fold2 = _mm_set1_epi8(fold_[second_]);
+    // 16 starting places per round, while both compared bytes of all of them lie before end.
+    while (last - p >= 15 && static_cast<std::size_t>(end - p) >= reach + 16) {
+        const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + first_)), fold1);
+        const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + second_)), fold2);
+        unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, want1), _mm_cmpeq_epi8(b, want2))));
+        while (mask != 0) {
+            const char* at = p + __builtin_ctz(mask);
+            if (MatchesAt(at)) return at;
+            mask &= mask - 1;
+        }
+        p += 16;
+    }
+#endif
+    for (; p <= last; ++p)
+        if (((p[first_] | fold_[first_]) == text_[first_]) && MatchesAt(p)) return p;
+    return end;
+}
+
+#ifdef VANTREL_X86
+// 32 starting places per round; returns where it stopped (the rest is for the loops after it),
+// with `at` set when the text was found.
+__attribute__((target("avx2,popcnt"))) const char* FoldedFinder::FindAvx2(const char* p, const char* last,
+                                                                          const char*& at) const {
+    const __m256i want1 = _mm256_set1_epi8(text_[first_]);
+    const __m256i fold1 = _mm256_set1_epi8(fold_[first_]);
+    const __m256i want2 = _mm256_set1_epi8(text_[second_]);
+    const __m256i fold2 = _mm256_set1_epi8(fold_[second_]);
+    while (last - p >= 31) {
+        const __m256i a = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + first_)), fold1);
+        const __m256i b = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + second_)), fold2);
+        unsigned mask = static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, want1), _mm256_cmpeq_epi8(b, want2))));
+        while (mask != 0) {
+            const char* c = p + __builtin_ctz(mask);
+            if (MatchesAt(c)) {
+                at = c;
+                return p;
+            }
+            mask &= mask - 1;
+        }
+        p += 32;
+    }
+    return p;
+}
+#endif
+
+void CandidateFinder::Set(const RowCandidates& candidates) {
+    known_ = candidates.known;
+    texts_.clear();
+    for (const auto& search : candidates.searches) {
+        Text x;
+        x.search = search;
+        texts_.push_back(std::move(x));
+    }
+    for (const std::string& t : candidates.folded) {
+        Text x;
+        x.finder.emplace_back(t, true);
+        texts_.push_back(std::move(x));
+    }
+    for (const std::string& t : candidates.exact) {
+        Text x;
+        x.finder.emplace_back(t, false);
+        texts_.push_back(std::move(x));
+    }
+    NewBlock();
+}
+
+void CandidateFinder::NewBlock() {
+    for (Text& t : texts_) {
+        t.from = t.at = nullptr;
+        t.failed = false;
+    }
+}
+
+const char* CandidateFinder::Find(const char* p, const char* end) {
+    const char* best = end;
+    for (Text& t : texts_) {
+        if (t.from == nullptr || p < t.from || p > t.at) {
+            t.from = p;
+            if (t.failed) {
+                t.at = p;
+            } else if (t.search) {
+                const char* at = t.search(p, end);
+                t.failed = at == nullptr;
+                t.at = t.failed ? p : at;
+            } else {
+                t.at = t.finder.front().Find(p, end);
+            }
+        }
+        if (t.at < best) best = t.at;
+    }
+    return best;
+}
+
+}  // namespace vantrel

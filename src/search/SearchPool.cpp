@@ -1,0 +1,265 @@
+#include "search/SearchPool.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "base/LineReader.h"
+#include "base/Utf8Case.h"
+#include "csv/DetectSeparator.h"
+#include "search/BlockSearch.h"
+#include "search/CriteriaText.h"
+#include "search/RowMatcher.h"
+
+namespace vantrel {
+
+struct SearchPool::Job {
+    SearchPiece piece;
+    bool finished = false;  // guarded by the pool's mutex
+    std::atomic<bool> dropped{false};
+};
+
+namespace {
+
+// The longest line a worker reads. A longer one (or a title line longer than this) is left to
+// the window's thread, which reads it as a search without workers would: eight workers must not
+// each hold a line of hundreds of megabytes at once.
+constexpr std::size_t kWorkerLine = std::size_t{1} << 20;
+
+// What one worker keeps from piece to piece.
+struct Worker {
+    LineReader reader{std::size_t{1} << 16};
+    RowMatcher matcher;
+    CandidateFinder finder;
+    const CriteriaSnapshot* criteria = nullptr;  // what the matcher was set up for
+    std::shared_ptr<const CriteriaSnapshot> keep;
+};
+
+}  // namespace
+
+SearchPool::SearchPool(int workers, std::size_t maxLine, std::vector<std::string> files)
+    : maxLine_(maxLine), files_(std::move(files)) {
+    const int n = std::max(1, workers);
+    window_ = static_cast<std::size_t>(n) * 3;
+    for (int i = 0; i < n; ++i) threads_.emplace_back([this] { Work(); });
+}
+
+SearchPool::~SearchPool() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        for (auto& job : ahead_) job->dropped = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+void SearchPool::Restart(std::size_t file, std::uint64_t offset, std::shared_ptr<const CriteriaSnapshot> criteria) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& job : ahead_) job->dropped = true;
+    queue_.clear();
+    ahead_.clear();
+    nextFile_ = file;
+    nextOffset_ = offset;
+    criteria_ = std::move(criteria);
+    Fill();
+}
+
+// Sends out pieces until the window is full; the mutex is held.
+void SearchPool::Fill() {
+    bool added = false;
+    while (ahead_.size() < window_ && nextFile_ < files_.size() && criteria_) {
+        auto job = std::make_shared<Job>();
+        SearchPiece& p = job->piece;
+        p.file = nextFile_;
+        p.path = files_[nextFile_];
+        p.criteria = criteria_;
+        p.requestedStart = nextOffset_;
+        struct stat st {};
+        const std::uint64_t size = ::stat(p.path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+        const std::uint64_t stop = (nextOffset_ / pieceBytes + 1) * pieceBytes;
+        if (stop >= size) {
+            p.requestedEnd = UINT64_MAX;  // the last piece reads to the end, however long the file got
+            ++nextFile_;
+            nextOffset_ = 0;
+        } else {
+            p.requestedEnd = stop;
+            nextOffset_ = stop;
+        }
+        ahead_.push_back(job);
+        queue_.push_back(job);
+        added = true;
+    }
+    if (added) wake_.notify_all();
+}
+
+const SearchPiece* SearchPool::Next(std::size_t file) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    current_.reset();
+    while (!ahead_.empty() && ahead_.front()->piece.file < file) {
+        ahead_.front()->dropped = true;
+        ahead_.pop_front();
+    }
+    if (ahead_.empty() && nextFile_ < file) {
+        nextFile_ = file;
+        nextOffset_ = 0;
+    }
+    Fill();
+    if (ahead_.empty() || ahead_.front()->piece.file != file) return nullptr;
+    std::shared_ptr<Job> job = ahead_.front();
+    done_.wait(lock, [&] { return job->finished; });
+    ahead_.pop_front();
+    current_ = job;
+    Fill();
+    return &job->piece;
+}
+
+void SearchPool::Work() {
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (stopping_) return;
+            job = queue_.front();
+            queue_.pop_front();
+        }
+        if (!job->dropped) {
+            // A piece that fails in any way (memory too) is left to the window's thread, which
+            // meets the same trouble where a search without workers meets it.
+            try {
+                Search(*job);
+            } catch (...) {
+                job->piece.ok = false;
+            }
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job->finished = true;
+        }
+        done_.notify_all();
+    }
+}
+
+std::shared_ptr<const SearchPool::FileStart> SearchPool::StartOf(std::size_t file, int custom) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = starts_.find(file);
+        if (it != starts_.end()) return it->second;
+    }
+    auto start = std::make_shared<FileStart>();
+    FileStart& s = *start;
+    LineReader reader(std::size_t{1} << 16);
+    reader.SetMaxLineLength(std::min(maxLine_, kWorkerLine));
+    std::string_view title;
+    if (reader.Open(files_[file])) {
+        if (reader.ReadLine(title)) s.title.assign(title);
+        s.ok = !reader.Failed() && reader.LinesEndAtLineFeeds();
+        s.dataStart = reader.Position();
+        s.separator = ChooseSeparator(CountSeparators(s.title, custom), custom);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Only the files still ahead are kept.
+    while (!starts_.empty() && starts_.begin()->first + 1 < file) starts_.erase(starts_.begin());
+    starts_.emplace(file, start);
+    return start;
+}
+
+void SearchPool::Search(Job& job) {
+    thread_local Worker worker;
+    Worker& w = worker;
+    SearchPiece& r = job.piece;
+    r.ok = false;
+    const std::shared_ptr<const FileStart> start = StartOf(r.file, customSeparator);
+    const FileStart& fs = *start;
+    if (!fs.ok) return;
+    LineReader& reader = w.reader;
+    if (!reader.Open(r.path)) return;
+    reader.SetMaxLineLength(std::min(maxLine_, kWorkerLine));
+    if (r.requestedStart <= fs.dataStart) {
+        if (!reader.SkipTo(fs.dataStart)) return;
+    } else {
+        // The line that holds the byte before the piece belongs to the piece before.
+        if (!reader.SkipTo(r.requestedStart - 1)) return;
+        if (!reader.SkipPastLineFeed() && reader.Failed()) return;
+    }
+    r.start = reader.Position();
+
+    const CriteriaSnapshot& c = *r.criteria;
+    if (w.criteria != &c) {
+        w.matcher.SetCriteria(c.lookup, c.criterialist, c.codelength, c.spacereplace);
+        w.matcher.SetMatchType(c.match);
+        w.criteria = &c;
+        w.keep = r.criteria;
+    }
+    w.matcher.SetFile(fs.title, fs.separator);
+    w.finder.Set(w.matcher.Candidates());
+    const bool regex = c.lookup == kRegex;
+
+    std::string_view block;
+    bool last = false;
+    while (!last && reader.ReadBlock(block)) {
+        if (job.dropped) return;
+        const std::uint64_t blockStart = reader.Position() - block.size();
+        if (blockStart >= r.requestedEnd) break;
+        if (r.requestedEnd - blockStart < block.size()) {
+            // Lines that start at or after the piece's end belong to the next piece.
+            const std::size_t k = static_cast<std::size_t>(r.requestedEnd - blockStart);
+            std::size_t cut = block.size();
+            if (block[k - 1] == '\n') {
+                cut = k;
+            } else if (const void* lf = std::memchr(block.data() + k, '\n', block.size() - k)) {
+                cut = static_cast<std::size_t>(static_cast<const char*>(lf) - block.data()) + 1;
+            }
+            block = block.substr(0, cut);
+            last = true;
+        }
+        const std::uint64_t base = blockStart - r.start;
+        if (base + block.size() > UINT32_MAX) return;
+        const std::size_t first = r.ends.size();
+        const char* const b = block.data();
+        const char* const e = b + block.size();
+        AppendLineEnds(b, e, base, r.ends);
+        const bool valid = regex && !w.finder.Usable() && IsValidUtf8(block);
+        // Tests line idx; returns where the next line starts.
+        auto test = [&](std::size_t idx) {
+            const std::uint32_t from = idx == 0 ? 0 : r.ends[idx - 1];
+            const char* ls = b + (from - base);
+            const char* le = b + (r.ends[idx] - base);
+            std::size_t len = static_cast<std::size_t>(le - ls);
+            if (len > 0 && le[-1] == '\n') {
+                --len;
+                if (len > 0 && ls[len - 1] == '\r') --len;
+            }
+            const std::string_view line(ls, len);
+            if (c.star ? !IsBlank(line) : w.matcher.Matches(line, valid)) {
+                r.hits.push_back(static_cast<std::uint32_t>(idx));
+                r.text.append(line);
+                r.hitStops.push_back(static_cast<std::uint32_t>(r.text.size()));
+            }
+            return le;
+        };
+        if (!c.star && w.finder.Usable()) {
+            w.finder.NewBlock();
+            for (const char* p = b; p < e;) {
+                const char* q = w.finder.Find(p, e);
+                if (q == e) break;
+                const auto at = static_cast<std::uint32_t>(base + static_cast<std::uint64_t>(q - b));
+                const std::size_t idx = static_cast<std::size_t>(
+                    std::upper_bound(r.ends.begin() + static_cast<std::ptrdiff_t>(first), r.ends.end(), at) -
+                    r.ends.begin());
+                p = test(idx);
+            }
+        } else {
+            for (std::size_t idx = first; idx < r.ends.size(); ++idx) test(idx);
+        }
+    }
+    if (reader.Failed()) return;
+    r.end = r.start + (r.ends.empty() ? 0 : r.ends.back());
+    r.ok = true;
+}
+
+}  // namespace vantrel
