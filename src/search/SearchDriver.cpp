@@ -145,6 +145,8 @@ void SearchDriver::RunFiles(std::size_t n) {
     // Workers search the files ahead when the files are read line by line; they stop, and their
     // work ahead goes, when the search ends in any way.
     const int workers = workers_ > 0 ? workers_ : static_cast<int>(std::thread::hardware_concurrency());
+    // The per-file choice below, as it stands when the search starts ("Soundex" under "Index"
+    // reads no file, so no worker reads ahead for it).
     const bool byLinesAtStart = index_ == nullptr || host_.SearchType() == kFullText || lookup_ == kMetaphone ||
                                 lookup_ == kRegex;
     struct PoolEnd {
