@@ -11,7 +11,7 @@ PKGS=(
   sqlite3
   python3
   clang libclang-rt-14-dev llvm
-  groff desktop-file-utils libgtk-3-dev
+  groff perl desktop-file-utils libgtk-3-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do
