@@ -36,9 +36,40 @@ bool HaveAvx2() {
     return have;
 }
 
+// Line feeds of a 1 KiB chunk counted in byte lanes: each compare adds one to the lanes that hold
+// one, and the lanes are summed once per chunk. Half the work of a mask and a popcount per 64 bytes,
+// which matters because every byte of a folder passes through here.
+constexpr std::ptrdiff_t kCountChunk = 1024;
+
+__attribute__((target("avx2,popcnt"))) std::int64_t CountChunkAvx2(const char* p) {
+    const __m256i lf = _mm256_set1_epi8('\n');
+    __m256i a = _mm256_setzero_si256();
+    __m256i b = _mm256_setzero_si256();
+    // 16 rounds: a lane counts at most 16, well inside a byte.
+    for (const char* const stop = p + kCountChunk; p < stop; p += 64) {
+        a = _mm256_sub_epi8(a, _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), lf));
+        b = _mm256_sub_epi8(b, _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), lf));
+    }
+    const __m256i sums = _mm256_add_epi64(_mm256_sad_epu8(a, _mm256_setzero_si256()), _mm256_sad_epu8(b, _mm256_setzero_si256()));
+    return _mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) + _mm256_extract_epi64(sums, 2) +
+           _mm256_extract_epi64(sums, 3);
+}
+
 __attribute__((target("avx2,popcnt"))) const char* SkipLinesAvx2(const char* p, const char* end,
                                                                  std::int64_t most, std::int64_t& counted,
                                                                  const char*& after) {
+    // Whole chunks while the limit lies beyond them; the chunk that holds the last line feed
+    // counted is searched backwards once at the end.
+    const char* lastChunk = nullptr;
+    while (end - p >= kCountChunk) {
+        const std::int64_t n = CountChunkAvx2(p);
+        if (counted + n > most) break;
+        counted += n;
+        if (n > 0) lastChunk = p;
+        p += kCountChunk;
+    }
+    if (lastChunk != nullptr)
+        after = static_cast<const char*>(::memrchr(lastChunk, '\n', static_cast<std::size_t>(kCountChunk))) + 1;
     const __m256i lf = _mm256_set1_epi8('\n');
     while (end - p >= 64) {
         const __m256i a = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), lf);
@@ -86,24 +117,40 @@ const char* SkipLines(const char* p, const char* end, std::int64_t most, std::in
     return after;
 }
 
+#ifdef VANTREL_X86
+namespace {
+
+// Writes the ends of the lines in the whole 32-byte rounds from p on; moves p past them.
+__attribute__((target("avx2,popcnt"))) std::uint32_t* FillLineEndsAvx2(const char*& p, const char* end,
+                                                                       std::uint32_t after, std::uint32_t* out) {
+    const __m256i lf = _mm256_set1_epi8('\n');
+    for (; end - p >= 32; p += 32, after += 32) {
+        auto mask = static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), lf)));
+        for (; mask != 0; mask &= mask - 1) *out++ = after + static_cast<std::uint32_t>(__builtin_ctz(mask));
+    }
+    return out;
+}
+
+}  // namespace
+#endif
+
 void AppendLineEnds(const char* p, const char* end, std::uint64_t base, std::vector<std::uint32_t>& out) {
     const char* const begin = p;
-    auto add = [&](const char* after) { out.push_back(static_cast<std::uint32_t>(base + static_cast<std::uint64_t>(after - begin))); };
+    const bool unfinished = end > begin && end[-1] != '\n';
+    // Counted first, so the ends are written without a check per line.
+    std::int64_t lines = 0;
+    SkipLines(p, end, INT64_MAX, lines);
+    const std::size_t first = out.size();
+    out.resize(first + static_cast<std::size_t>(lines) + (unfinished ? 1 : 0));
+    std::uint32_t* w = out.data() + first;
+    const auto offset = [&](const char* at) { return static_cast<std::uint32_t>(base + static_cast<std::uint64_t>(at - begin)); };
 #ifdef VANTREL_X86
-    const __m128i lf = _mm_set1_epi8('\n');
-    while (end - p >= 16) {
-        unsigned mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf)));
-        while (mask != 0) {
-            add(p + __builtin_ctz(mask) + 1);
-            mask &= mask - 1;
-        }
-        p += 16;
-    }
+    if (HaveAvx2()) w = FillLineEndsAvx2(p, end, offset(p) + 1, w);
 #endif
     for (; p < end; ++p)
-        if (*p == '\n') add(p + 1);
-    if (end > begin && end[-1] != '\n') add(end);
+        if (*p == '\n') *w++ = offset(p + 1);
+    if (unfinished) *w++ = offset(end);
 }
 
 const char* LineStart(const char* from, const char* q) {
@@ -173,6 +220,28 @@ __attribute__((target("avx2,popcnt"))) const char* FoldedFinder::FindAvx2(const 
     const __m256i fold1 = _mm256_set1_epi8(fold_[first_]);
     const __m256i want2 = _mm256_set1_epi8(text_[second_]);
     const __m256i fold2 = _mm256_set1_epi8(fold_[second_]);
+    // 64 places per round with one test for the usual case of no candidate among them.
+    while (last - p >= 63) {
+        const __m256i lo = _mm256_and_si256(
+            _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + first_)), fold1), want1),
+            _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + second_)), fold2), want2));
+        const __m256i hi = _mm256_and_si256(
+            _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 + first_)), fold1), want1),
+            _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 + second_)), fold2), want2));
+        const __m256i any = _mm256_or_si256(lo, hi);
+        if (!_mm256_testz_si256(any, any)) {
+            std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(lo)) |
+                                 (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(hi))) << 32);
+            for (; mask != 0; mask &= mask - 1) {
+                const char* c = p + __builtin_ctzll(mask);
+                if (MatchesAt(c)) {
+                    at = c;
+                    return p;
+                }
+            }
+        }
+        p += 64;
+    }
     while (last - p >= 31) {
         const __m256i a = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + first_)), fold1);
         const __m256i b = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + second_)), fold2);

@@ -47,6 +47,11 @@ TEST(ResultLine, FromTheLineEqualsFromItsFields) {
     const std::vector<std::pair<std::string, int>> lines = {
         {"a,\"b,c\",d", ','}, {"", ','}, {",,,", ','}, {"x;\"y\"\"z\";", ';'},
         {std::string("a\0b\0\"c\0d\"", 9), 0}, {"say \"hi\",\n,end", ','}, {"a|b", 200},
+        // Lines without quotes, zero bytes or line feeds: the fields are slices between separators.
+        {"Anna,Smith,,Leeds,", ','}, {",", ','}, {"plain text of more than sixteen bytes", ','},
+        {"a;b,c;;d", ';'}, {"a\tb\t", '\t'}, {"a,b", '"'}, {"a,b", 0}, {"a,b", -1}, {"a\rb,c\r", ','},
+        {"0123456789abcdef,0123456789abcdef\n", ','}, {"0123456789abcde\"", ','},
+        {std::string("0123456789abcdefghij\0", 21), ','},
     };
     for (const auto& [line, separator] : lines) {
         EXPECT_EQ(BuildHeaderLine(line, separator), BuildHeaderLine(SplitCsv(line, separator))) << line;
