@@ -120,14 +120,29 @@ const char* SkipLines(const char* p, const char* end, std::int64_t most, std::in
 #ifdef VANTREL_X86
 namespace {
 
-// Writes the ends of the lines in the whole 32-byte rounds from p on; moves p past them.
-__attribute__((target("avx2,popcnt"))) std::uint32_t* FillLineEndsAvx2(const char*& p, const char* end,
-                                                                       std::uint32_t after, std::uint32_t* out) {
+// Writes the ends of the lines in the whole 64-byte rounds from p on; moves p past them. Two ends
+// are written every round whether or not they are there (lines of exports are longer than 32
+// bytes, so that is nearly always enough), the count moves on by the true number: a branch on
+// whether a round holds a line feed would go wrong about every third round. `out` has room for
+// two ends past the last.
+__attribute__((target("avx2,popcnt,bmi"))) std::uint32_t* FillLineEndsAvx2(const char*& p, const char* end,
+                                                                           std::uint32_t after, std::uint32_t* out) {
     const __m256i lf = _mm256_set1_epi8('\n');
-    for (; end - p >= 32; p += 32, after += 32) {
-        auto mask = static_cast<std::uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), lf)));
-        for (; mask != 0; mask &= mask - 1) *out++ = after + static_cast<std::uint32_t>(__builtin_ctz(mask));
+    for (; end - p >= 64; p += 64, after += 64) {
+        const __m256i a = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), lf);
+        const __m256i b = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), lf);
+        std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(a)) |
+                             (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(b))) << 32);
+        const auto n = static_cast<int>(_mm_popcnt_u64(mask));
+        out[0] = after + static_cast<std::uint32_t>(_tzcnt_u64(mask));
+        mask = _blsr_u64(mask);
+        out[1] = after + static_cast<std::uint32_t>(_tzcnt_u64(mask));
+        if (n > 2) {
+            std::uint32_t* w = out + 2;
+            for (mask = _blsr_u64(mask); mask != 0; mask = _blsr_u64(mask))
+                *w++ = after + static_cast<std::uint32_t>(_tzcnt_u64(mask));
+        }
+        out += n;
     }
     return out;
 }
@@ -142,7 +157,8 @@ void AppendLineEnds(const char* p, const char* end, std::uint64_t base, std::vec
     std::int64_t lines = 0;
     SkipLines(p, end, INT64_MAX, lines);
     const std::size_t first = out.size();
-    out.resize(first + static_cast<std::size_t>(lines) + (unfinished ? 1 : 0));
+    const std::size_t count = static_cast<std::size_t>(lines) + (unfinished ? 1 : 0);
+    out.resize(first + count + 2);  // room for the two ends a round may write past the last
     std::uint32_t* w = out.data() + first;
     const auto offset = [&](const char* at) { return static_cast<std::uint32_t>(base + static_cast<std::uint64_t>(at - begin)); };
 #ifdef VANTREL_X86
@@ -151,6 +167,7 @@ void AppendLineEnds(const char* p, const char* end, std::uint64_t base, std::vec
     for (; p < end; ++p)
         if (*p == '\n') *w++ = offset(p + 1);
     if (unfinished) *w++ = offset(end);
+    out.resize(first + count);
 }
 
 const char* LineStart(const char* from, const char* q) {

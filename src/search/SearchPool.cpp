@@ -70,7 +70,7 @@ void SearchPool::Restart(std::size_t file, std::uint64_t offset, std::shared_ptr
 
 // Sends out pieces until the window is full; the mutex is held.
 void SearchPool::Fill() {
-    bool added = false;
+    int added = 0;
     while (ahead_.size() < window_ && nextFile_ < files_.size() && criteria_) {
         auto job = std::make_shared<Job>();
         SearchPiece& p = job->piece;
@@ -91,9 +91,11 @@ void SearchPool::Fill() {
         }
         ahead_.push_back(job);
         queue_.push_back(job);
-        added = true;
+        ++added;
     }
-    if (added) wake_.notify_all();
+    // One worker per piece: waking them all for one piece costs each a switch for nothing.
+    if (added > 1) wake_.notify_all();
+    else if (added == 1) wake_.notify_one();
 }
 
 const SearchPiece* SearchPool::Next(std::size_t file) {

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -51,11 +52,15 @@ TEST(BlockSearch, FindsTextsInEitherCaseAtEveryOffsetAndLength) {
 
 TEST(BlockSearch, SkipLinesStopsAtTheLineFeedCountedLast) {
     std::mt19937 random(11);
-    for (int round = 0; round < 2000; ++round) {
-        std::string bytes(random() % 300, 'x');
+    for (int round = 0; round < 3000; ++round) {
+        // Short blocks with dense line feeds, and blocks of several kilobytes whose counts pass
+        // over whole chunks, with line feeds from dense to none and limits within and beyond.
+        const bool large = round % 3 == 0;
+        std::string bytes(large ? random() % 12000 : random() % 300, 'x');
+        const unsigned every = large ? 1 + random() % 400 : 7;
         for (char& c : bytes)
-            if (random() % 7 == 0) c = '\n';
-        const std::int64_t most = random() % 40;
+            if (random() % every == 0) c = '\n';
+        const std::int64_t most = large ? (round % 2 ? INT64_MAX : random() % 200) : random() % 40;
         std::int64_t counted = -1;
         const char* after = SkipLines(bytes.data(), bytes.data() + bytes.size(), most, counted);
         std::int64_t want = 0;
@@ -67,6 +72,25 @@ TEST(BlockSearch, SkipLinesStopsAtTheLineFeedCountedLast) {
             }
         ASSERT_EQ(counted, want) << bytes << " most " << most;
         ASSERT_EQ(static_cast<std::size_t>(after - bytes.data()), wantAfter) << bytes << " most " << most;
+    }
+}
+
+TEST(BlockSearch, LineEndsAreEveryLineFeedAndTheUnfinishedEnd) {
+    std::mt19937 random(13);
+    for (int round = 0; round < 3000; ++round) {
+        // From lines of one byte (many ends in one round of the vector loop) to lines of hundreds.
+        std::string bytes(random() % 700, 'x');
+        const unsigned every = 1 + random() % 150;
+        for (char& c : bytes)
+            if (random() % every == 0) c = '\n';
+        const std::uint64_t base = random() % 5000;
+        std::vector<std::uint32_t> ends = {99, 98};  // what was there stays in front
+        std::vector<std::uint32_t> want = ends;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            if (bytes[i] == '\n') want.push_back(static_cast<std::uint32_t>(base + i + 1));
+        if (!bytes.empty() && bytes.back() != '\n') want.push_back(static_cast<std::uint32_t>(base + bytes.size()));
+        AppendLineEnds(bytes.data(), bytes.data() + bytes.size(), base, ends);
+        ASSERT_EQ(ends, want) << "every " << every << " in " << bytes.size() << " bytes";
     }
 }
 
