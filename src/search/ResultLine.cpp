@@ -52,7 +52,9 @@ bool PlainFields(std::string_view line) {
     return true;
 }
 
-void AppendSplitFields(std::string& out, std::string_view line, int separator) {
+}  // namespace
+
+void AppendResultFields(std::string& out, std::string_view line, int separator) {
     if (PlainFields(line)) {
         // The fields lie between the separators as they are; quoting them is copying the line
         // with each separator turned into ",".
@@ -77,18 +79,22 @@ void AppendSplitFields(std::string& out, std::string_view line, int separator) {
     }
 }
 
-}  // namespace
-
 std::string BuildHeaderLine(std::string_view titleLine, int separator) {
     std::string line = "\"Source\",\"Row\"";
-    AppendSplitFields(line, titleLine, separator);
+    AppendResultFields(line, titleLine, separator);
     return line;
 }
 
 void BuildResultLine(std::string& out, std::string_view path, std::int64_t row, std::string_view line,
                      int separator) {
     StartResultLine(out, path, row);
-    AppendSplitFields(out, line, separator);
+    AppendResultFields(out, line, separator);
+}
+
+void BuildResultLineFromFields(std::string& out, std::string_view path, std::int64_t row,
+                               std::string_view fieldsPart) {
+    StartResultLine(out, path, row);
+    out.append(fieldsPart);
 }
 
 void BuildResultLine(std::string& out, std::string_view path, std::int64_t row,

@@ -30,4 +30,11 @@ std::string BuildHeaderLine(std::string_view titleLine, int separator);
 void BuildResultLine(std::string& out, std::string_view path, std::int64_t row, std::string_view line,
                      int separator);
 
+// The part of a result line after the row number: a comma and the quoted field, for each field
+// of the row. A worker thread makes it while the window's thread adds path and row number.
+void AppendResultFields(std::string& out, std::string_view line, int separator);
+// A result line of `fieldsPart` as AppendResultFields made it: the same line BuildResultLine makes.
+void BuildResultLineFromFields(std::string& out, std::string_view path, std::int64_t row,
+                               std::string_view fieldsPart);
+
 }  // namespace vantrel

@@ -326,6 +326,19 @@ void SearchDriver::TakeHit(std::int64_t row, std::string_view line) {
         resultlines_.push_back(line_);
     } else {
         limithit_ = true;
+        if (pool_) pool_->hitsCountedOnly.store(true, std::memory_order_relaxed);
+    }
+}
+
+void SearchDriver::TakeWorkerHit(std::int64_t row, std::string_view fieldsPart) {
+    if (resultcount_++ < settings_.maxresults) {
+        StartResultLines();
+        BuildResultLineFromFields(line_, currentfile_, row, fieldsPart);
+        resultlines_.push_back(line_);
+    } else {
+        limithit_ = true;
+        // No later hit is kept, in this file or another: the workers need not quote them.
+        if (pool_) pool_->hitsCountedOnly.store(true, std::memory_order_relaxed);
     }
 }
 
@@ -368,7 +381,7 @@ void SearchDriver::ReplayPieces(LineReader& reader, FileLines& f, std::size_t fi
                 // Up to the line of the next events nothing can change: the piece's hits stand.
                 const std::size_t m =
                     std::min(ends.size() - j, static_cast<std::size_t>(kLinesPerEvents - 1 - eventcounter_));
-                for (; h < hits.size() && hits[h] < j + m; ++h) TakeHit(f.row + static_cast<std::int64_t>(hits[h] - j), hitText(h));
+                for (; h < hits.size() && hits[h] < j + m; ++h) TakeWorkerHit(f.row + static_cast<std::int64_t>(hits[h] - j), hitText(h));
                 eventcounter_ += static_cast<int>(m);
                 recordssearched_ += static_cast<std::int64_t>(m);
                 f.row += static_cast<std::int64_t>(m);
@@ -387,7 +400,7 @@ void SearchDriver::ReplayPieces(LineReader& reader, FileLines& f, std::size_t fi
                 SearchBlocks(reader, f);
                 return;
             }
-            if (h < hits.size() && hits[h] == j) TakeHit(f.row, hitText(h++));
+            if (h < hits.size() && hits[h] == j) TakeWorkerHit(f.row, hitText(h++));
             if (!NextLine(f)) return;
             ++j;
         }

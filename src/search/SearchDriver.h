@@ -109,6 +109,8 @@ private:
     void CountLine(FileLines& f, std::int64_t positionAfter);
     bool Judge(FileLines& f, std::string_view line);
     void TakeHit(std::int64_t row, std::string_view line);
+    // The same for a hit a worker found: `fieldsPart` holds its fields as the result line ends.
+    void TakeWorkerHit(std::int64_t row, std::string_view fieldsPart);
     bool NextLine(FileLines& f);
     // The file's lines as the workers searched them, replayed; the rest of the file is read
     // here when a piece cannot be used.

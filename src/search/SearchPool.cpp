@@ -11,6 +11,7 @@
 #include "csv/DetectSeparator.h"
 #include "search/BlockSearch.h"
 #include "search/CriteriaText.h"
+#include "search/ResultLine.h"
 #include "search/RowMatcher.h"
 
 namespace vantrel {
@@ -239,7 +240,7 @@ void SearchPool::Search(Job& job) {
             const std::string_view line(ls, len);
             if (c.star ? !IsBlank(line) : w.matcher.Matches(line, valid)) {
                 r.hits.push_back(static_cast<std::uint32_t>(idx));
-                r.text.append(line);
+                if (!hitsCountedOnly.load(std::memory_order_relaxed)) AppendResultFields(r.text, line, fs.separator);
                 r.hitStops.push_back(static_cast<std::uint32_t>(r.text.size()));
             }
             return le;

@@ -10,6 +10,7 @@
 //   SearchPool pool(workers, maxLine, files);
 //   pool.Restart(0, 0, criteria);
 //   while (const SearchPiece* piece = pool.Next(file)) { ... }
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -46,7 +47,9 @@ struct SearchPiece {
     std::vector<std::uint32_t> ends;      // after each line, from `start`
     std::vector<std::uint32_t> hits;      // the lines that are hits, ascending
     std::vector<std::uint32_t> hitStops;  // where each hit's text ends in `text`
-    std::string text;                     // the hits' lines, one after the other
+    // The hits' fields as a result line ends (ResultLine.h), one after the other; nothing for
+    // hits searched after the window's thread said it keeps no more lines.
+    std::string text;
 };
 
 class SearchPool {
@@ -102,6 +105,9 @@ public:
     int customSeparator = 0;
     // Bytes per piece.
     std::uint64_t pieceBytes = std::uint64_t{1} << 20;
+    // Set by the window's thread once it keeps no more result lines (the most results are
+    // reached): the workers then only mark the hits, which are still counted.
+    std::atomic<bool> hitsCountedOnly{false};
 };
 
 }  // namespace vantrel

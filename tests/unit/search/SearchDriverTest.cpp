@@ -666,6 +666,36 @@ TEST(SearchWorkers, EveryCallToTheWindowIsTheSameAsWithOneThread) {
     }
 }
 
+// Workers stop quoting hits once the most results are kept; the kept lines, the count and the
+// report stay those of one thread. Pieces of a line or two put the last kept hits far beyond
+// what the workers search ahead, so they are searched after the first hits are taken.
+TEST(SearchWorkers, TheMostResultsCutIsTheSameAsWithOneThread) {
+    TempFolder dir;
+    std::string a = "Name,Town\n";
+    for (int i = 0; i < 6000; ++i) a += (i % 40 == 0 ? "Smith,\"Leeds, UK\"\n" : "Jones,York\n");
+    dir.Write("a.csv", a);
+    dir.Write("b.csv", a);
+    std::vector<std::string> calls[2];
+    std::vector<std::string> grid[2];
+    for (int run = 0; run < 2; ++run) {
+        RecordingSearchHost host;
+        host.folder = dir.path();
+        host.criteria = "smith";
+        host.reminders = false;
+        host.settings.maxresults = 100;
+        SearchDriver search(host);
+        search.SetWorkers(run == 0 ? 1 : 3, 48);
+        search.Run();
+        calls[run] = host.calls;
+        grid[run] = host.GridLines();
+        EXPECT_EQ(search.resultcount(), 300);
+    }
+    ASSERT_EQ(grid[0].size(), 101u);
+    EXPECT_EQ(grid[0].back().substr(grid[0].back().find(",\"3961\",")), ",\"3961\",\"Smith\",\"Leeds, UK\"");
+    EXPECT_EQ(calls[0], calls[1]);
+    EXPECT_EQ(grid[0], grid[1]);
+}
+
 // A line of 20 MiB of commas without a line feed: events come inside it, and a cancel there
 // leaves it unfinished (it is neither tested nor counted) and ends the search.
 TEST_F(SearchFixture, EventsComeInsideALongLineAndACancelThereEndsTheSearch) {
