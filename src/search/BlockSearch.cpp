@@ -1,5 +1,6 @@
 #include "search/BlockSearch.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -278,6 +279,91 @@ __attribute__((target("avx2,popcnt"))) const char* FoldedFinder::FindAvx2(const 
 }
 #endif
 
+#ifdef VANTREL_X86
+// The two-byte test of FindAvx2 for K texts at once, 32 places a round; a place where any text's
+// two bytes agree is checked in full for each text whose bytes agree there.
+template <std::size_t K>
+__attribute__((target("avx2,popcnt"))) const char* FoldedFinder::FindFirstOfAvx2(const FoldedFinder* texts, const char* p,
+                                                                                  const char* end, const char*& at,
+                                                                                  std::size_t& which) {
+    __m256i want1[K], fold1[K], want2[K], fold2[K];
+    std::size_t first[K], second[K];
+    std::size_t reach = 0;
+    for (std::size_t i = 0; i < K; ++i) {
+        const FoldedFinder& t = texts[i];
+        want1[i] = _mm256_set1_epi8(t.text_[t.first_]);
+        fold1[i] = _mm256_set1_epi8(t.fold_[t.first_]);
+        want2[i] = _mm256_set1_epi8(t.text_[t.second_]);
+        fold2[i] = _mm256_set1_epi8(t.fold_[t.second_]);
+        first[i] = t.first_;
+        second[i] = t.second_;
+        reach = std::max(reach, std::max(t.first_, t.second_));
+    }
+    // Every byte loaded in a round lies before end.
+    while (static_cast<std::size_t>(end - p) >= 32 + reach) {
+        __m256i found[K];
+        __m256i any = _mm256_setzero_si256();
+#pragma GCC unroll 4
+        for (std::size_t i = 0; i < K; ++i) {
+            const __m256i a = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + first[i])), fold1[i]);
+            const __m256i b = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + second[i])), fold2[i]);
+            found[i] = _mm256_and_si256(_mm256_cmpeq_epi8(a, want1[i]), _mm256_cmpeq_epi8(b, want2[i]));
+            any = _mm256_or_si256(any, found[i]);
+        }
+        if (!_mm256_testz_si256(any, any)) {
+            unsigned masks[K];
+            for (std::size_t i = 0; i < K; ++i) masks[i] = static_cast<unsigned>(_mm256_movemask_epi8(found[i]));
+            for (auto all = static_cast<unsigned>(_mm256_movemask_epi8(any)); all != 0; all &= all - 1) {
+                const int bit = __builtin_ctz(all);
+                const char* c = p + bit;
+                for (std::size_t i = 0; i < K; ++i)
+                    if (((masks[i] >> bit) & 1u) != 0 && static_cast<std::size_t>(end - c) >= texts[i].text_.size() &&
+                        texts[i].MatchesAt(c)) {
+                        at = c;
+                        which = i;
+                        return p;
+                    }
+            }
+        }
+        p += 32;
+    }
+    return p;
+}
+#endif
+
+const char* FoldedFinder::FindFirstOf(const std::vector<FoldedFinder>& texts, const char* p, const char* end,
+                                      std::size_t& which) {
+    which = 0;
+    if (texts.size() == 1) return texts.front().Find(p, end);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (texts[i].text_.empty()) {
+            which = i;
+            return p;
+        }
+#ifdef VANTREL_X86
+    if (HaveAvx2()) {
+        const char* at = nullptr;
+        switch (texts.size()) {
+        case 2: p = FindFirstOfAvx2<2>(texts.data(), p, end, at, which); break;
+        case 3: p = FindFirstOfAvx2<3>(texts.data(), p, end, at, which); break;
+        case 4: p = FindFirstOfAvx2<4>(texts.data(), p, end, at, which); break;
+        default: break;
+        }
+        if (at != nullptr) return at;
+    }
+#endif
+    // The last bytes, or a processor without AVX2: each text alone, the earliest wins.
+    const char* best = end;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const char* at = texts[i].Find(p, end);
+        if (at < best) {
+            best = at;
+            which = i;
+        }
+    }
+    return best;
+}
+
 void CandidateFinder::Set(const RowCandidates& candidates) {
     known_ = candidates.known;
     texts_.clear();
@@ -286,14 +372,16 @@ void CandidateFinder::Set(const RowCandidates& candidates) {
         x.search = search;
         texts_.push_back(std::move(x));
     }
-    for (const std::string& t : candidates.folded) {
+    // The texts go in groups searched in one pass each.
+    std::vector<FoldedFinder> all;
+    for (const std::string& t : candidates.folded) all.emplace_back(t, true);
+    for (const std::string& t : candidates.exact) all.emplace_back(t, false);
+    const std::size_t proving = candidates.foldedProves ? candidates.folded.size() : 0;
+    for (std::size_t i = 0; i < all.size(); i += FoldedFinder::kMostAtOnce) {
         Text x;
-        x.finder.emplace_back(t, true);
-        texts_.push_back(std::move(x));
-    }
-    for (const std::string& t : candidates.exact) {
-        Text x;
-        x.finder.emplace_back(t, false);
+        const std::size_t stop = std::min(all.size(), i + FoldedFinder::kMostAtOnce);
+        x.finder.assign(all.begin() + static_cast<std::ptrdiff_t>(i), all.begin() + static_cast<std::ptrdiff_t>(stop));
+        x.proving = proving > i ? std::min(proving, stop) - i : 0;
         texts_.push_back(std::move(x));
     }
     NewBlock();
@@ -303,7 +391,9 @@ void CandidateFinder::NewBlock() {
     for (Text& t : texts_) {
         t.from = t.at = nullptr;
         t.failed = false;
+        t.atProves = false;
     }
+    proves_ = false;
 }
 
 const char* CandidateFinder::Find(const char* p, const char* end) {
@@ -318,11 +408,16 @@ const char* CandidateFinder::Find(const char* p, const char* end) {
                 t.failed = at == nullptr;
                 t.at = t.failed ? p : at;
             } else {
-                t.at = t.finder.front().Find(p, end);
+                std::size_t which = 0;
+                t.at = FoldedFinder::FindFirstOf(t.finder, p, end, which);
+                t.atProves = t.at != end && which < t.proving;
             }
         }
         if (t.at < best) best = t.at;
     }
+    proves_ = false;
+    if (best != end)
+        for (const Text& t : texts_) proves_ = proves_ || (t.at == best && t.atProves);
     return best;
 }
 

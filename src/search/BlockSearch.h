@@ -35,10 +35,19 @@ public:
     FoldedFinder(std::string_view text, bool fold);
     // The first place at or after p where the text starts, or end.
     const char* Find(const char* p, const char* end) const;
+    // The first place where any of the texts starts, or end: one pass over the bytes for all.
+    // `which` tells the text found there (the first of those that start there).
+    static const char* FindFirstOf(const std::vector<FoldedFinder>& texts, const char* p, const char* end,
+                                   std::size_t& which);
+    // Texts that FindFirstOf searches for in one pass; more are searched for in groups of this many.
+    static constexpr std::size_t kMostAtOnce = 4;
 
 private:
     bool MatchesAt(const char* p) const;
     const char* FindAvx2(const char* p, const char* last, const char*& at) const;
+    template <std::size_t K>
+    static const char* FindFirstOfAvx2(const FoldedFinder* texts, const char* p, const char* end, const char*& at,
+                                       std::size_t& which);
 
     std::string text_;
     std::string fold_;  // 0x20 for the letters of text_ (matched with that bit set), 0 for others
@@ -51,6 +60,8 @@ struct RowCandidates {
     bool known = false;                // false: any row may match; every line is tested
     std::vector<std::string> folded;   // lower-case ASCII, found in either case
     std::vector<std::string> exact;    // byte for byte
+    // A line that holds one of the `folded` texts matches: the row matcher need not test it.
+    bool foldedProves = false;
     // Searches of a block of whole lines from a line start: where the first match starts, the
     // end when none, nullptr when the search gave up.
     std::vector<std::function<const char*(const char*, const char*)>> searches;
@@ -65,16 +76,21 @@ public:
     // Forgets the places found: the bytes searched are about to change.
     void NewBlock();
     const char* Find(const char* p, const char* end);
+    // Whether the line of the place the last Find gave matches for certain (see foldedProves).
+    bool FoundProves() const { return proves_; }
 
 private:
     struct Text {
-        std::vector<FoldedFinder> finder;  // one, or none for a search
+        std::vector<FoldedFinder> finder;  // texts found in one pass, or none for a search
+        std::size_t proving = 0;           // the first `proving` of them prove a match
+        bool atProves = false;             // what was found at `at` proves a match
         std::function<const char*(const char*, const char*)> search;
         bool failed = false;  // the search gave up in this block: every line is a candidate
         const char* from = nullptr;  // where the last search started
         const char* at = nullptr;    // what it found (the end when nothing)
     };
     bool known_ = false;
+    bool proves_ = false;
     std::vector<Text> texts_;
 };
 

@@ -505,6 +505,13 @@ struct RowMatcher::Impl {
             i = i || v.find('i') != std::string::npos;
             k = k || v.find('k') != std::string::npos;
         }
+        // Whole-row "Contains": a line holding a value in either ASCII case holds it in its
+        // lower-cased text (ASCII bytes are never part of a longer character), and is no blank
+        // line (criteria are trimmed, blank ones dropped, so no value ends at a line end's
+        // carriage return either). Under "Match ALL" that is proof only for a single test.
+        bool proves = kind == kContains && (any || tests.size() == 1);
+        for (const Test& t : tests) proves = proves && t.wholeRow;
+        candidates.foldedProves = proves;
         candidates.folded = std::move(texts);
         if (i) candidates.exact.emplace_back("\xC4\xB0");
         if (k) candidates.exact.emplace_back("\xE2\x84\xAA");

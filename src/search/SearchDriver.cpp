@@ -270,6 +270,7 @@ void SearchDriver::SearchBlocks(LineReader& reader, FileLines& f) {
         while (p < end) {
             // A line after events may see other criteria, and a cancel ends the file after the
             // line it is on: such lines are taken one by one.
+            bool proven = false;  // the line at p holds the place found and is a hit
             if (!star_ && !criteriaStale_ && !cancelled_ && finder_.Usable() && eventcounter_ < kLinesPerEvents - 1) {
                 const char* q = finder_.Find(p, end);
                 const char* stop = q == end ? end : LineStart(p, q);
@@ -281,12 +282,21 @@ void SearchDriver::SearchBlocks(LineReader& reader, FileLines& f) {
                 // What is left here is a line that may match, the line of the next events, or
                 // a last line without a line feed.
                 if (p == end) break;
+                // Unless events come first: the line may be tested under other criteria. (A
+                // count that stopped before the place found stopped at the line of events.)
+                proven = finder_.FoundProves() && eventcounter_ < kLinesPerEvents - 1;
             }
             const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             const char* next = lf ? lf + 1 : end;
             std::size_t length = static_cast<std::size_t>((lf ? lf : end) - p);
             if (lf && length > 0 && lf[-1] == '\r') --length;
-            if (!TestLine(f, std::string_view(p, length), endPosition - (end - next))) return;
+            if (proven) {
+                CountLine(f, endPosition - (end - next));
+                TakeHit(f.row, std::string_view(p, length));
+                ++f.row;
+            } else if (!TestLine(f, std::string_view(p, length), endPosition - (end - next))) {
+                return;
+            }
             p = next;
         }
     }

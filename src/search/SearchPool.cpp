@@ -228,7 +228,7 @@ void SearchPool::Search(Job& job) {
         AppendLineEnds(b, e, base, r.ends);
         const bool valid = regex && !w.finder.Usable() && IsValidUtf8(block);
         // Tests line idx; returns where the next line starts.
-        auto test = [&](std::size_t idx) {
+        auto test = [&](std::size_t idx, bool proven) {
             const std::uint32_t from = idx == 0 ? 0 : r.ends[idx - 1];
             const char* ls = b + (from - base);
             const char* le = b + (r.ends[idx] - base);
@@ -238,7 +238,7 @@ void SearchPool::Search(Job& job) {
                 if (len > 0 && ls[len - 1] == '\r') --len;
             }
             const std::string_view line(ls, len);
-            if (c.star ? !IsBlank(line) : w.matcher.Matches(line, valid)) {
+            if (proven || (c.star ? !IsBlank(line) : w.matcher.Matches(line, valid))) {
                 r.hits.push_back(static_cast<std::uint32_t>(idx));
                 if (!hitsCountedOnly.load(std::memory_order_relaxed)) AppendResultFields(r.text, line, fs.separator);
                 r.hitStops.push_back(static_cast<std::uint32_t>(r.text.size()));
@@ -254,10 +254,10 @@ void SearchPool::Search(Job& job) {
                 const std::size_t idx = static_cast<std::size_t>(
                     std::upper_bound(r.ends.begin() + static_cast<std::ptrdiff_t>(first), r.ends.end(), at) -
                     r.ends.begin());
-                p = test(idx);
+                p = test(idx, w.finder.FoundProves());
             }
         } else {
-            for (std::size_t idx = first; idx < r.ends.size(); ++idx) test(idx);
+            for (std::size_t idx = first; idx < r.ends.size(); ++idx) test(idx, false);
         }
     }
     if (reader.Failed()) return;

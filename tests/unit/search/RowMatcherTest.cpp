@@ -214,6 +214,32 @@ TEST(RowMatcherBlanks, UnknownMatchTypeMatchesNothing) {
     EXPECT_FALSE(Matches(s, "smith", "Smith,Leeds"));
 }
 
+// The block search takes a line holding one of the texts as a hit without asking the matcher
+// only where holding it is a match.
+TEST(RowMatcherCandidates, AFoundTextProvesAMatchOnlyForWholeRowContains) {
+    struct ProofCase {
+        int lookup;
+        int match;
+        const char* criteria;
+        bool proves;
+    };
+    const ProofCase cases[] = {
+        {kContains, kAny, "smith", true},          {kContains, kAny, "smith // leeds", true},
+        {kContains, kAll, "smith", true},          {kContains, kAll, "smith // leeds", false},
+        {kContains, kAny, "c==smith", false},      {kContains, kAny, "smith // c==leeds", false},
+        {kStartsWith, kAny, "smith", false},       {kExact, kAny, "smith", false},
+    };
+    for (const ProofCase& c : cases) {
+        RowMatcher m;
+        m.SetCriteria(c.lookup, CriteriaList(c.criteria, c.lookup), 9, 0);
+        m.SetMatchType(c.match);
+        m.SetFile("Name,City", ',');
+        EXPECT_TRUE(m.Candidates().known) << c.criteria;
+        EXPECT_EQ(m.Candidates().foldedProves, c.proves)
+            << "lookup " << c.lookup << " match " << c.match << " criteria '" << c.criteria << "'";
+    }
+}
+
 TEST(RowMatcherContains, WholeRowSpansSeparators) {
     Search s;
     ExpectCases(s, {

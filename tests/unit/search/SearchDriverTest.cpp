@@ -338,6 +338,32 @@ TEST_F(SearchFixture, ACriteriaChangeDuringTheSearchAppliesFromTheLineAfterTheEv
     EXPECT_EQ(search.criterialist(), std::vector<std::string>{"c==beta"});
 }
 
+// The same for a whole-row value: the line of the events holds the old value, and is tested
+// under the new one; with one thread and with workers.
+TEST(SearchWorkers, AWholeRowCriteriaChangeAtTheEventsDecidesTheLineOfTheEvents) {
+    TempFolder dir;
+    std::string text = "word,n\n";
+    for (int i = 1; i <= 1200; ++i) text += std::string(i % 2 ? "alpha," : "beta,") + std::to_string(i) + "\n";
+    dir.Write("a.csv", text);
+    for (int workers : {1, 4}) {
+        RecordingSearchHost host;
+        host.folder = dir.path();
+        host.criteria = "beta";
+        host.onEvents = [&](int n) {
+            if (n == 2) host.criteria = "alpha";
+        };
+        SearchDriver search(host);
+        search.SetWorkers(workers);
+        search.Run();
+        std::vector<std::string> rows;
+        for (const std::string& line : host.GridLines()) rows.push_back(SplitCsv(line, ',')[1]);
+        EXPECT_EQ(search.resultcount(), 499 + 100) << workers << " workers";
+        ASSERT_GE(rows.size(), 501u);
+        EXPECT_EQ(rows[499], "998");
+        EXPECT_EQ(rows[500], "1001");
+    }
+}
+
 TEST_F(SearchFixture, AMatchTypeChangeDuringTheSearchAppliesAfterTheEvents) {
     std::string text = "a,b\n";
     for (int i = 1; i <= 1100; ++i) text += "x,z\n";
