@@ -622,7 +622,7 @@ void RowMatcher::SetFile(std::string_view titleLine, int separator) {
     m.ResolveFile();
 }
 
-bool RowMatcher::Matches(std::string_view row, bool validUtf8) {
+bool RowMatcher::Matches(std::string_view row, bool validUtf8, bool noZeroBytes) {
     Impl& m = *impl_;
     if (m.tests.empty() || (m.matchType != 0 && m.matchType != 1)) return false;
     if (TrimView(row).empty()) return false;
@@ -630,7 +630,7 @@ bool RowMatcher::Matches(std::string_view row, bool validUtf8) {
     m.loweredReady = false;
     m.fieldsReady = false;
     m.rowValidUtf8 = validUtf8 ? 1 : -1;
-    m.rowHasZero = -1;
+    m.rowHasZero = noZeroBytes ? 0 : -1;
     const bool any = m.matchType == 0;
     for (const Impl::Test& t : m.tests) {
         const bool ok = m.Evaluate(t, any);

@@ -59,8 +59,8 @@ public:
     void SetFile(std::string_view titleLine, int separator);
 
     // `validUtf8`: the caller knows the row to be valid UTF-8 (it checked the block holding it),
-    // so "Regex" need not check it again.
-    bool Matches(std::string_view row, bool validUtf8 = false);
+    // so "Regex" need not check it again. `noZeroBytes`: likewise, the row holds no zero byte.
+    bool Matches(std::string_view row, bool validUtf8 = false, bool noZeroBytes = false);
 
     // Texts of which every row that Matches accepts holds one (under the criteria, match type
     // and file in force), so that lines holding none can be passed over unseen. Not known for

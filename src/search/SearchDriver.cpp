@@ -267,6 +267,30 @@ void SearchDriver::SearchBlocks(LineReader& reader, FileLines& f) {
         // searches whole blocks sends only its few candidate lines to be checked alone.
         f.validUtf8 = regex && !finder_.Usable() && IsValidUtf8(block);
         finder_.NewBlock();
+        f.noZeroBytes = false;
+        if (star_ || !finder_.Usable()) {
+            // Every line is tested: the line ends and the zero bytes are looked for in the block
+            // at once rather than line by line.
+            f.noZeroBytes = std::memchr(p, 0, block.size()) == nullptr;
+            ends_.clear();
+            AppendLineEnds(p, end, 0, ends_);
+            const char* from = p;
+            for (const std::uint32_t stop : ends_) {
+                const char* next = block.data() + stop;
+                std::size_t length = static_cast<std::size_t>(next - from);
+                if (length > 0 && next[-1] == '\n') {
+                    --length;
+                    if (length > 0 && from[length - 1] == '\r') --length;
+                }
+                if (!TestLine(f, std::string_view(from, length), endPosition - (end - next))) return;
+                from = next;
+                // After events the criteria may have candidates again: the rest of the block
+                // goes the other way.
+                if (!star_ && finder_.Usable()) break;
+            }
+            if (from == end) continue;
+            p = from;
+        }
         while (p < end) {
             // A line after events may see other criteria, and a cancel ends the file after the
             // line it is on: such lines are taken one by one.
@@ -324,7 +348,7 @@ void SearchDriver::CountLine(FileLines& f, std::int64_t positionAfter) {
 
 bool SearchDriver::Judge(FileLines& f, std::string_view line) {
     // The matcher never accepts a blank line; "*" accepts every other one.
-    const bool hit = star_ ? !IsBlank(line) : matcher_.Matches(line, f.validUtf8);
+    const bool hit = star_ ? !IsBlank(line) : matcher_.Matches(line, f.validUtf8, f.noZeroBytes);
     if (hit) TakeHit(f.row, line);
     return NextLine(f);
 }

@@ -99,6 +99,7 @@ private:
         std::int64_t position = 0;    // after the last line taken
         std::int64_t row = 1;
         bool validUtf8 = false;       // the lines now tested are known to be valid UTF-8
+        bool noZeroBytes = false;     // ... to hold no zero byte
         bool cancelSeen = false;
     };
     void SearchBlocks(LineReader& reader, FileLines& f);
@@ -164,6 +165,7 @@ private:
     std::shared_ptr<const CriteriaSnapshot> snapshot_;
     std::unique_ptr<SearchPool> pool_;  // while a search runs with workers
     std::string line_;                 // reused for every result line
+    std::vector<std::uint32_t> ends_;  // where the lines of a block end, when each is tested
 };
 
 }  // namespace vantrel

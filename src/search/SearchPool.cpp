@@ -227,6 +227,8 @@ void SearchPool::Search(Job& job) {
         const char* const e = b + block.size();
         AppendLineEnds(b, e, base, r.ends);
         const bool valid = regex && !w.finder.Usable() && IsValidUtf8(block);
+        // Where every line is tested, the zero bytes are looked for once for all of them.
+        const bool noZeroBytes = !c.star && !w.finder.Usable() && std::memchr(b, 0, block.size()) == nullptr;
         // Tests line idx; returns where the next line starts.
         auto test = [&](std::size_t idx, bool proven) {
             const std::uint32_t from = idx == 0 ? 0 : r.ends[idx - 1];
@@ -238,7 +240,7 @@ void SearchPool::Search(Job& job) {
                 if (len > 0 && ls[len - 1] == '\r') --len;
             }
             const std::string_view line(ls, len);
-            if (proven || (c.star ? !IsBlank(line) : w.matcher.Matches(line, valid))) {
+            if (proven || (c.star ? !IsBlank(line) : w.matcher.Matches(line, valid, noZeroBytes))) {
                 r.hits.push_back(static_cast<std::uint32_t>(idx));
                 if (!hitsCountedOnly.load(std::memory_order_relaxed)) AppendResultFields(r.text, line, fs.separator);
                 r.hitStops.push_back(static_cast<std::uint32_t>(r.text.size()));

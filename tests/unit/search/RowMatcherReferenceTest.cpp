@@ -192,6 +192,7 @@ std::map<std::string, std::string> MessyFolder(Generator& gen) {
                                              static_cast<char>(separator) + "Smith\"";
             if (gen.Chance(40) == 0) line += "\xE2\x84\xAA" "NIGHT";
             if (gen.Chance(40) == 0) line += "SM\xC4\xB0" "TH";
+            if (gen.Chance(50) == 0) line.insert(gen.Chance(static_cast<int>(line.size()) + 1), "smi\0th", 6);
             if (gen.Chance(60) == 0) line.clear();
             text += line + end;
         }
@@ -282,6 +283,9 @@ TEST(RowMatcherReference, WholeSearchesOfMessyFoldersFindWhatTheLiteralRulesFind
                 if (variant == 5) second = "*";
                 if (lookup != Lookup::kRegex && variant == 0) first = "smith";  // a plain whole-row value
                 if (lookup != Lookup::kRegex && variant == 1) first = "leeds // knight";
+                // A value outside ASCII leaves no text to look for: every line is tested, and
+                // the column's value may be cut by a zero byte.
+                if (lookup != Lookup::kRegex && variant == 2) first = "c==smith // zo\xC3\xAB";
                 // Patterns that see line ends, and so must be tried line by line.
                 if (lookup == Lookup::kRegex && variant == 0) first = "h$";
                 if (lookup == Lookup::kRegex && variant == 1) first = "(?i)^smi // (?<=n)ight";
