@@ -153,22 +153,22 @@ __attribute__((target("avx2,popcnt,bmi"))) std::uint32_t* FillLineEndsAvx2(const
 
 void AppendLineEnds(const char* p, const char* end, std::uint64_t base, std::vector<std::uint32_t>& out) {
     const char* const begin = p;
-    const bool unfinished = end > begin && end[-1] != '\n';
-    // Counted first, so the ends are written without a check per line.
-    std::int64_t lines = 0;
-    SkipLines(p, end, INT64_MAX, lines);
-    const std::size_t first = out.size();
-    const std::size_t count = static_cast<std::size_t>(lines) + (unfinished ? 1 : 0);
-    out.resize(first + count + 2);  // room for the two ends a round may write past the last
-    std::uint32_t* w = out.data() + first;
     const auto offset = [&](const char* at) { return static_cast<std::uint32_t>(base + static_cast<std::uint64_t>(at - begin)); };
+    // A few kilobytes at a time into a buffer with room for every byte to end a line (and the
+    // two ends a round may write past the last), then onto `out`: one pass over the bytes.
+    constexpr std::ptrdiff_t kPart = 4096;
+    std::uint32_t found[kPart + 2];
+    while (p < end) {
+        const char* const stop = end - p > kPart ? p + kPart : end;
+        std::uint32_t* w = found;
 #ifdef VANTREL_X86
-    if (HaveAvx2()) w = FillLineEndsAvx2(p, end, offset(p) + 1, w);
+        if (HaveAvx2()) w = FillLineEndsAvx2(p, stop, offset(p) + 1, w);
 #endif
-    for (; p < end; ++p)
-        if (*p == '\n') *w++ = offset(p + 1);
-    if (unfinished) *w++ = offset(end);
-    out.resize(first + count);
+        for (; p < stop; ++p)
+            if (*p == '\n') *w++ = offset(p + 1);
+        out.insert(out.end(), found, w);
+    }
+    if (end > begin && end[-1] != '\n') out.push_back(offset(end));
 }
 
 const char* LineStart(const char* from, const char* q) {
