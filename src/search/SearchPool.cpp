@@ -18,7 +18,7 @@ namespace vantrel {
 
 struct SearchPool::Job {
     SearchPiece piece;
-    bool finished = false;  // guarded by the pool's mutex
+    std::atomic<bool> finished{false};  // set under the pool's mutex
     std::atomic<bool> dropped{false};
 };
 
@@ -28,6 +28,16 @@ namespace {
 // the window's thread, which reads it as a search without workers would: eight workers must not
 // each hold a line of hundreds of megabytes at once.
 constexpr std::size_t kWorkerLine = std::size_t{1} << 20;
+
+// Waits a little while for `ready`, without sleeping: about 50 microseconds.
+template <typename Ready>
+void SpinUntil(Ready ready) {
+    for (int i = 0; i < 2000 && !ready(); ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
 
 // What one worker keeps from piece to piece.
 struct Worker {
@@ -44,7 +54,8 @@ SearchPool::SearchPool(int workers, std::size_t maxLine, std::vector<std::string
     : maxLine_(maxLine), files_(std::move(files)) {
     const int n = std::max(1, workers);
     window_ = static_cast<std::size_t>(n) * 3;
-    for (int i = 0; i < n; ++i) threads_.emplace_back([this] { Work(); });
+    slots_.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) threads_.emplace_back([this, i] { Work(slots_[static_cast<std::size_t>(i)]); });
 }
 
 SearchPool::~SearchPool() {
@@ -62,6 +73,7 @@ void SearchPool::Restart(std::size_t file, std::uint64_t offset, std::shared_ptr
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& job : ahead_) job->dropped = true;
     queue_.clear();
+    queued_.store(0, std::memory_order_relaxed);
     ahead_.clear();
     nextFile_ = file;
     nextOffset_ = offset;
@@ -79,8 +91,13 @@ void SearchPool::Fill() {
         p.path = files_[nextFile_];
         p.criteria = criteria_;
         p.requestedStart = nextOffset_;
-        struct stat st {};
-        const std::uint64_t size = ::stat(p.path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+        if (nextSizeOf_ != nextFile_) {
+            // Once per file: the system call is made with the mutex held.
+            struct stat st {};
+            nextSize_ = ::stat(p.path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+            nextSizeOf_ = nextFile_;
+        }
+        const std::uint64_t size = nextSize_;
         const std::uint64_t stop = (nextOffset_ / pieceBytes + 1) * pieceBytes;
         if (stop >= size) {
             p.requestedEnd = UINT64_MAX;  // the last piece reads to the end, however long the file got
@@ -94,6 +111,7 @@ void SearchPool::Fill() {
         queue_.push_back(job);
         ++added;
     }
+    queued_.store(queue_.size(), std::memory_order_relaxed);
     // One worker per piece: waking them all for one piece costs each a switch for nothing.
     if (added > 1) wake_.notify_all();
     else if (added == 1) wake_.notify_one();
@@ -113,49 +131,78 @@ const SearchPiece* SearchPool::Next(std::size_t file) {
     Fill();
     if (ahead_.empty() || ahead_.front()->piece.file != file) return nullptr;
     std::shared_ptr<Job> job = ahead_.front();
-    done_.wait(lock, [&] { return job->finished; });
+    if (!job->finished) {
+        // Usually the piece is a moment away: waiting for it without going to sleep saves the
+        // switches to and from the system, which cost more than the wait.
+        lock.unlock();
+        SpinUntil([&] { return job->finished.load(std::memory_order_acquire); });
+        lock.lock();
+    }
+    done_.wait(lock, [&] { return job->finished.load(); });
     ahead_.pop_front();
     current_ = job;
     Fill();
     return &job->piece;
 }
 
-void SearchPool::Work() {
+void SearchPool::Work(Slot& slot) {
+    std::shared_ptr<Job> job;
+    auto take = [&] {
+        job = queue_.front();
+        queue_.pop_front();
+        queued_.store(queue_.size(), std::memory_order_relaxed);
+    };
     for (;;) {
-        std::shared_ptr<Job> job;
+        bool finished = false;
         {
+            // The piece done and the next one taken under one lock.
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (job) {
+                job->finished = true;
+                job.reset();
+                finished = true;
+            }
+            if (!stopping_ && !queue_.empty()) take();
+        }
+        if (finished) done_.notify_all();
+        if (!job) {
+            // Nothing to do: a moment's wait without sleeping, then sleep.
+            SpinUntil([&] { return queued_.load(std::memory_order_relaxed) > 0 || stopping_.load(); });
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
             if (stopping_) return;
-            job = queue_.front();
-            queue_.pop_front();
+            take();
         }
         if (!job->dropped) {
             // A piece that fails in any way (memory too) is left to the window's thread, which
             // meets the same trouble where a search without workers meets it.
             try {
-                Search(*job);
+                Search(*job, slot);
             } catch (...) {
                 job->piece.ok = false;
             }
         }
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            job->finished = true;
-        }
-        done_.notify_all();
     }
 }
 
-std::shared_ptr<const SearchPool::FileStart> SearchPool::StartOf(std::size_t file, int custom) {
+std::shared_ptr<const SearchPool::FileStart> SearchPool::StartOf(std::size_t file, int custom, Slot& slot,
+                                                                 LineReader& reader) {
+    // Most pieces are of the file of the worker's last piece.
+    if (slot.start && slot.file == file) return slot.start;
+    std::shared_ptr<const FileStart> start;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const auto it = starts_.find(file);
-        if (it != starts_.end()) return it->second;
+        if (it != starts_.end()) start = it->second;
     }
+    slot.start = start ? start : ReadStart(file, custom, reader);
+    slot.file = file;
+    return slot.start;
+}
+
+std::shared_ptr<const SearchPool::FileStart> SearchPool::ReadStart(std::size_t file, int custom, LineReader& reader) {
     auto start = std::make_shared<FileStart>();
     FileStart& s = *start;
-    LineReader reader(std::size_t{1} << 16);
     reader.SetMaxLineLength(std::min(maxLine_, kWorkerLine));
     std::string_view title;
     if (reader.Open(files_[file])) {
@@ -171,12 +218,12 @@ std::shared_ptr<const SearchPool::FileStart> SearchPool::StartOf(std::size_t fil
     return start;
 }
 
-void SearchPool::Search(Job& job) {
+void SearchPool::Search(Job& job, Slot& slot) {
     thread_local Worker worker;
     Worker& w = worker;
     SearchPiece& r = job.piece;
     r.ok = false;
-    const std::shared_ptr<const FileStart> start = StartOf(r.file, customSeparator);
+    const std::shared_ptr<const FileStart> start = StartOf(r.file, customSeparator, slot, w.reader);
     const FileStart& fs = *start;
     if (!fs.ok) return;
     LineReader& reader = w.reader;

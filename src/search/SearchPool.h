@@ -23,6 +23,8 @@
 
 namespace vantrel {
 
+class LineReader;
+
 // The criteria of a search at one moment, as the matchers need them.
 struct CriteriaSnapshot {
     std::uint64_t version = 0;
@@ -76,20 +78,29 @@ private:
         int separator = ',';
         std::uint64_t dataStart = 0;  // after the title line
     };
+    // What one worker keeps of the pool's state, so that it need not take the mutex for it.
+    struct Slot {
+        std::size_t file = 0;
+        std::shared_ptr<const FileStart> start;  // of `file`
+    };
     void Fill();
-    void Work();
-    void Search(Job& job);
-    std::shared_ptr<const FileStart> StartOf(std::size_t file, int customSeparator);
+    void Work(Slot& slot);
+    void Search(Job& job, Slot& slot);
+    // The start of `file`, as the pool knows it or read with `reader`.
+    std::shared_ptr<const FileStart> StartOf(std::size_t file, int customSeparator, Slot& slot, LineReader& reader);
+    std::shared_ptr<const FileStart> ReadStart(std::size_t file, int customSeparator, LineReader& reader);
 
     std::size_t maxLine_;
     std::vector<std::string> files_;
-    std::size_t window_;
+    std::size_t window_;  // pieces searched ahead at most
+    std::vector<Slot> slots_;  // one per worker
     std::vector<std::thread> threads_;
 
     std::mutex mutex_;
     std::condition_variable wake_;  // workers: a job or the end
     std::condition_variable done_;  // the window's thread: a job finished
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false};
+    std::atomic<std::size_t> queued_{0};  // queue_.size(), for workers waiting without the mutex
     std::deque<std::shared_ptr<Job>> queue_;   // not yet taken by a worker
     std::deque<std::shared_ptr<Job>> ahead_;   // every job not yet handed out, in order
     std::shared_ptr<Job> current_;             // the job last handed out
@@ -98,6 +109,8 @@ private:
     // The next piece to send out.
     std::size_t nextFile_ = 0;
     std::uint64_t nextOffset_ = 0;
+    std::size_t nextSizeOf_ = SIZE_MAX;  // the file whose size nextSize_ holds
+    std::uint64_t nextSize_ = 0;
     std::shared_ptr<const CriteriaSnapshot> criteria_;
 
 public:
