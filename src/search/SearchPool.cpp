@@ -85,7 +85,23 @@ void SearchPool::Restart(std::size_t file, std::uint64_t offset, std::shared_ptr
 void SearchPool::Fill() {
     int added = 0;
     while (ahead_.size() < window_ && nextFile_ < files_.size() && criteria_) {
-        auto job = std::make_shared<Job>();
+        std::shared_ptr<Job> job;
+        if (spare_.empty()) {
+            job = std::make_shared<Job>();
+        } else {
+            // A piece's lists keep the room they had: the workers need not ask for memory again.
+            job = std::move(spare_.back());
+            spare_.pop_back();
+            SearchPiece& p = job->piece;
+            p.ok = false;
+            p.start = p.end = 0;
+            p.ends.clear();
+            p.hits.clear();
+            p.hitStops.clear();
+            p.text.clear();
+            job->finished = false;
+            job->dropped = false;
+        }
         SearchPiece& p = job->piece;
         p.file = nextFile_;
         p.path = files_[nextFile_];
@@ -119,6 +135,8 @@ void SearchPool::Fill() {
 
 const SearchPiece* SearchPool::Next(std::size_t file) {
     std::unique_lock<std::mutex> lock(mutex_);
+    // The piece handed out last is used up; no worker holds it.
+    if (current_ && current_.use_count() == 1 && spare_.size() < window_) spare_.push_back(std::move(current_));
     current_.reset();
     while (!ahead_.empty() && ahead_.front()->piece.file < file) {
         ahead_.front()->dropped = true;

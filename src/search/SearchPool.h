@@ -104,6 +104,7 @@ private:
     std::deque<std::shared_ptr<Job>> queue_;   // not yet taken by a worker
     std::deque<std::shared_ptr<Job>> ahead_;   // every job not yet handed out, in order
     std::shared_ptr<Job> current_;             // the job last handed out
+    std::vector<std::shared_ptr<Job>> spare_;  // used up, to be sent out again
     std::map<std::size_t, std::shared_ptr<const FileStart>> starts_;
 
     // The next piece to send out.
