@@ -1,7 +1,7 @@
 // Fills the result grid model with 320,000 hits the way a search does (32 files of 10,000 hit
 // lines each, with their header lines) and prints the time taken and the memory held, against
 // the bytes of the result lines themselves.
-// Goals: under one second, and under three times the bytes of the results.
+// Goals: under 0.2 seconds, and under three times the bytes of the results.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -55,7 +55,7 @@ int main() {
     const double held = static_cast<double>(model.MemoryUsed());
     std::printf("rows: %zu (%d hits), columns: %zu\n", model.RowCount(), kFiles * kHitsPerFile, model.ColumnCount());
     std::printf("result lines: %.1f MB\n", resultBytes / 1e6);
-    std::printf("fill time: %.3f s (goal < 1 s)\n", seconds);
+    std::printf("fill time: %.3f s (goal < 0.2 s)\n", seconds);
     std::printf("model memory: %.1f MB = %.2fx the result lines (goal < 3x)\n", held / 1e6, held / resultBytes);
     std::printf("resident growth: %.1f MB = %.2fx\n", (residentAfter - residentBefore) / 1e6,
                 static_cast<double>(residentAfter - residentBefore) / resultBytes);
