@@ -31,9 +31,11 @@ inline bool IsLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
 
 #ifdef VANTREL_X86
 // The same loops 32 bytes at a time, on processors that have AVX2 (nearly all of them today);
-// the others take the 16-byte loops that every x86-64 processor runs.
+// the others take the 16-byte loops that every x86-64 processor runs. The line ends' loop also
+// counts on BMI1, which every AVX2 processor has, though a virtual machine may hide it.
 bool HaveAvx2() {
-    static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                             __builtin_cpu_supports("bmi");
     return have;
 }
 

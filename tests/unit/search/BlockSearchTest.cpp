@@ -111,3 +111,91 @@ TEST(BlockSearch, TheEarliestOfSeveralTextsIsFoundAndKeptWhileTheSearchMovesOn) 
     EXPECT_EQ(finder.Find(b + 17, e) - b, 24);
     EXPECT_EQ(finder.Find(b + 25, e), e);
 }
+
+// Several texts searched in one pass: the earliest place of any, and there the first text listed
+// that starts there; near the end of the bytes too, where the vector rounds stop.
+TEST(BlockSearch, SeveralTextsGiveTheEarliestPlaceAndTheFirstTextListedThere) {
+    std::mt19937 random(17);
+    const std::string alphabet = "sSmMiItThH,\n\"\x80\xC4\xB0 ";
+    for (int round = 0; round < 4000; ++round) {
+        std::string bytes(random() % 220, ' ');
+        for (char& c : bytes) c = alphabet[random() % alphabet.size()];
+        std::vector<FoldedFinder> texts;
+        std::vector<std::pair<std::string, bool>> shown;
+        const std::size_t count = 2 + random() % 3;
+        for (std::size_t k = 0; k < count; ++k) {
+            std::string text(1 + random() % 6, ' ');
+            for (char& c : text) c = static_cast<char>(g_ascii_tolower(alphabet[random() % alphabet.size()]));
+            const bool fold = random() % 3 != 0;
+            texts.emplace_back(text, fold);
+            shown.emplace_back(text, fold);
+        }
+        const std::size_t from = bytes.empty() ? 0 : random() % bytes.size();
+        std::size_t want = bytes.size();
+        std::size_t wantWhich = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t at = SlowFind(bytes, shown[k].first, from, shown[k].second);
+            if (at < want) {
+                want = at;
+                wantWhich = k;
+            }
+        }
+        std::size_t which = 99;
+        const char* begin = bytes.data();
+        const char* at = FoldedFinder::FindFirstOf(texts, begin + from, begin + bytes.size(), which);
+        std::string described;
+        for (const auto& [text, fold] : shown) described += " '" + text + "'" + (fold ? "" : " exact");
+        ASSERT_EQ(static_cast<std::size_t>(at - begin), want) << described << " in '" << bytes << "' from " << from;
+        if (want < bytes.size()) ASSERT_EQ(which, wantWhich) << described << " in '" << bytes << "'";
+    }
+}
+
+// A place proves its line a hit only when the text found there proves it: with more texts than
+// one pass takes, a later place of a proving text must not lend its proof to an earlier place of
+// a text that proves nothing.
+TEST(BlockSearch, OnlyTheTextFoundAtThePlaceDecidesWhetherItProvesTheLine) {
+    RowCandidates c;
+    c.known = true;
+    c.folded = {"smith", "leeds", "jones", "knight", "kay"};
+    c.exact = {"\xC4\xB0", "\xE2\x84\xAA"};
+    const std::string bytes = "a,\xC4\xB0zmir\nb,SMITH\nc,\xE2\x84\xAA" "ay\nd,Kay\ne,LeEdS\nf,x\n";
+    const char* b = bytes.data();
+    const char* e = b + bytes.size();
+    struct Case {
+        std::size_t from;
+        std::size_t place;
+        bool proves;
+    };
+    const Case cases[] = {{0, 2, false}, {9, 11, true}, {17, 19, false}, {25, 27, true}, {31, 33, true}};
+    for (bool foldedProves : {true, false}) {
+        c.foldedProves = foldedProves;
+        CandidateFinder finder;
+        finder.Set(c);
+        finder.NewBlock();
+        for (const Case& k : cases) {
+            EXPECT_EQ(finder.Find(b + k.from, e) - b, static_cast<std::ptrdiff_t>(k.place)) << "from " << k.from;
+            EXPECT_EQ(finder.FoundProves(), foldedProves && k.proves) << "from " << k.from;
+        }
+        EXPECT_EQ(finder.Find(b + 39, e), e);
+        EXPECT_FALSE(finder.FoundProves());
+    }
+}
+
+// Line ends are gathered a few kilobytes at a time: blocks of several parts, from nothing but
+// line feeds to none, with the parts' edges between a line feed and the byte after it.
+TEST(BlockSearch, LineEndsOfBlocksLongerThanOnePart) {
+    for (const std::size_t size : {4095u, 4096u, 4097u, 8191u, 8192u, 8193u, 12345u}) {
+        for (const std::size_t every : {1u, 2u, 3u, 63u, 64u, 65u, 4096u, 100000u}) {
+            std::string bytes(size, 'x');
+            for (std::size_t i = every - 1; i < size; i += every) bytes[i] = '\n';
+            const std::uint64_t base = 777;
+            std::vector<std::uint32_t> want;
+            for (std::size_t i = 0; i < size; ++i)
+                if (bytes[i] == '\n') want.push_back(static_cast<std::uint32_t>(base + i + 1));
+            if (bytes.back() != '\n') want.push_back(static_cast<std::uint32_t>(base + size));
+            std::vector<std::uint32_t> ends;
+            AppendLineEnds(bytes.data(), bytes.data() + size, base, ends);
+            ASSERT_EQ(ends, want) << "a line feed every " << every << " in " << size << " bytes";
+        }
+    }
+}

@@ -52,6 +52,10 @@ TEST(ResultLine, FromTheLineEqualsFromItsFields) {
         {"a;b,c;;d", ';'}, {"a\tb\t", '\t'}, {"a,b", '"'}, {"a,b", 0}, {"a,b", -1}, {"a\rb,c\r", ','},
         {"0123456789abcdef,0123456789abcdef\n", ','}, {"0123456789abcde\"", ','},
         {std::string("0123456789abcdefghij\0", 21), ','},
+        // A line feed or zero byte among the first sixteen bytes, and a separator byte above 127
+        // (which never separates).
+        {"ab\ncd,efghijklmnopqrstuvwxyz", ','}, {std::string("ab\0cd,efghijklmnopqrstuvwxyz", 28), ','},
+        {"a\xC8" "b,0123456789abcdef", 200},
     };
     for (const auto& [line, separator] : lines) {
         EXPECT_EQ(BuildHeaderLine(line, separator), BuildHeaderLine(SplitCsv(line, separator))) << line;

@@ -722,6 +722,32 @@ TEST(SearchWorkers, TheMostResultsCutIsTheSameAsWithOneThread) {
     EXPECT_EQ(grid[0], grid[1]);
 }
 
+// A worker goes from piece to piece and file to file: each file is searched under its own title
+// line and separator, also where two files' title lines are of one length (so their data lines
+// start at the same place).
+TEST(SearchWorkers, EachFileIsSearchedUnderItsOwnTitlesAndSeparator) {
+    TempFolder dir;
+    for (int f = 0; f < 12; ++f) {
+        const char sep = f % 2 ? ';' : ',';
+        std::string text = std::string("Name") + sep + "City\n";
+        for (int i = 0; i < 600; ++i) text += std::string("x") + sep + (i % 3 == f % 3 ? "Leeds\n" : "York\n");
+        dir.Write("f" + std::to_string(10 + f) + ".csv", text);
+    }
+    std::vector<std::string> grid[2];
+    for (int run = 0; run < 2; ++run) {
+        RecordingSearchHost host;
+        host.folder = dir.path();
+        host.criteria = "city==leeds";
+        host.reminders = false;
+        SearchDriver search(host);
+        search.SetWorkers(run == 0 ? 1 : 2, 512);
+        search.Run();
+        EXPECT_EQ(search.resultcount(), 12 * 200) << (run ? "workers" : "one thread");
+        grid[run] = host.GridLines();
+    }
+    EXPECT_EQ(grid[0], grid[1]);
+}
+
 // A line of 20 MiB of commas without a line feed: events come inside it, and a cancel there
 // leaves it unfinished (it is neither tested nor counted) and ends the search.
 TEST_F(SearchFixture, EventsComeInsideALongLineAndACancelThereEndsTheSearch) {
