@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "search/BlockSearch.h"
 
@@ -43,7 +44,9 @@ TEST(BlockSearch, FindsTextsInEitherCaseAtEveryOffsetAndLength) {
         const bool fold = random() % 4 != 0;
         const FoldedFinder finder(text, fold);
         const std::size_t from = bytes.empty() ? 0 : random() % bytes.size();
-        const char* begin = bytes.data();
+        // Bytes in memory of their own size: a read past them is a fault the sanitizer sees.
+        const std::vector<char> own(bytes.begin(), bytes.end());
+        const char* begin = own.data();
         const char* at = finder.Find(begin + from, begin + bytes.size());
         ASSERT_EQ(static_cast<std::size_t>(at - begin), SlowFind(bytes, text, from, fold))
             << "text '" << text << "' in '" << bytes << "' from " << from << (fold ? " folded" : "");
@@ -62,7 +65,8 @@ TEST(BlockSearch, SkipLinesStopsAtTheLineFeedCountedLast) {
             if (random() % every == 0) c = '\n';
         const std::int64_t most = large ? (round % 2 ? INT64_MAX : random() % 200) : random() % 40;
         std::int64_t counted = -1;
-        const char* after = SkipLines(bytes.data(), bytes.data() + bytes.size(), most, counted);
+        const std::vector<char> own(bytes.begin(), bytes.end());
+        const char* after = SkipLines(own.data(), own.data() + own.size(), most, counted);
         std::int64_t want = 0;
         std::size_t wantAfter = 0;
         for (std::size_t i = 0; i < bytes.size() && want < most; ++i)
@@ -71,7 +75,7 @@ TEST(BlockSearch, SkipLinesStopsAtTheLineFeedCountedLast) {
                 wantAfter = i + 1;
             }
         ASSERT_EQ(counted, want) << bytes << " most " << most;
-        ASSERT_EQ(static_cast<std::size_t>(after - bytes.data()), wantAfter) << bytes << " most " << most;
+        ASSERT_EQ(static_cast<std::size_t>(after - own.data()), wantAfter) << bytes << " most " << most;
     }
 }
 
@@ -89,7 +93,8 @@ TEST(BlockSearch, LineEndsAreEveryLineFeedAndTheUnfinishedEnd) {
         for (std::size_t i = 0; i < bytes.size(); ++i)
             if (bytes[i] == '\n') want.push_back(static_cast<std::uint32_t>(base + i + 1));
         if (!bytes.empty() && bytes.back() != '\n') want.push_back(static_cast<std::uint32_t>(base + bytes.size()));
-        AppendLineEnds(bytes.data(), bytes.data() + bytes.size(), base, ends);
+        const std::vector<char> own(bytes.begin(), bytes.end());
+        AppendLineEnds(own.data(), own.data() + own.size(), base, ends);
         ASSERT_EQ(ends, want) << "every " << every << " in " << bytes.size() << " bytes";
     }
 }
@@ -141,7 +146,8 @@ TEST(BlockSearch, SeveralTextsGiveTheEarliestPlaceAndTheFirstTextListedThere) {
             }
         }
         std::size_t which = 99;
-        const char* begin = bytes.data();
+        const std::vector<char> own(bytes.begin(), bytes.end());
+        const char* begin = own.data();
         const char* at = FoldedFinder::FindFirstOf(texts, begin + from, begin + bytes.size(), which);
         std::string described;
         for (const auto& [text, fold] : shown) described += " '" + text + "'" + (fold ? "" : " exact");

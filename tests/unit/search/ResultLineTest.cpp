@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 #include "csv/SplitCsv.h"
 #include "search/ResultLine.h"
 
@@ -58,10 +61,13 @@ TEST(ResultLine, FromTheLineEqualsFromItsFields) {
         {"a\xC8" "b,0123456789abcdef", 200},
     };
     for (const auto& [line, separator] : lines) {
-        EXPECT_EQ(BuildHeaderLine(line, separator), BuildHeaderLine(SplitCsv(line, separator))) << line;
+        // The line in memory of its own size: a read past it is a fault the sanitizer sees.
+        const std::vector<char> own(line.begin(), line.end());
+        const std::string_view view(own.data(), own.size());
+        EXPECT_EQ(BuildHeaderLine(view, separator), BuildHeaderLine(SplitCsv(line, separator))) << line;
         std::string fromLine;
         std::string fromFields;
-        BuildResultLine(fromLine, "/d/a.csv", 4, line, separator);
+        BuildResultLine(fromLine, "/d/a.csv", 4, view, separator);
         BuildResultLine(fromFields, "/d/a.csv", 4, SplitCsv(line, separator));
         EXPECT_EQ(fromLine, fromFields) << line;
     }
