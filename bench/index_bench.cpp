@@ -5,7 +5,7 @@
 //
 // Makes (once) a corpus of CSV files under the folder (default /work/bench-data/index, 1.2
 // million data rows over 8 files), then times, best of three rounds with a warm page cache:
-//   our build: scan, digest of every file, title checks, split, one bound INSERT per row;
+//   our build: scan, digest of every file, title checks, split, bound INSERTs of several rows;
 //   sqlite3 -cmd "PRAGMA synchronous=OFF" -cmd ".mode csv" -cmd ".import <file> tN" ...
 // and prints rows per second for each and the ratio. The goal is a ratio of at most 1.05.
 #include <unistd.h>
