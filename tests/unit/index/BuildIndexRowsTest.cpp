@@ -138,6 +138,24 @@ TEST_F(IndexRowsTest, LongPaddedSkippedAndWiderRowsKeepTheirPlaces) {
     EXPECT_EQ(host.messages.infos, std::vector<std::string>{IndexReportText(" " + QtfEscape(path) + kReportRowCount)});
 }
 
+// Events also come inside a line of many megabytes; the rows before it are stored by then.
+TEST_F(IndexRowsTest, RowsBeforeALineOfManyMegabytesAreStoredWhenEventsComeInsideIt) {
+    Rows expected;
+    const std::string path = Write("f.csv", NumberedRows(10, 0, expected));
+    // Zero bytes without a line feed: one line, read in many blocks, that splits into one
+    // empty field.
+    fs::resize_file(path, fs::file_size(path) + (std::uintmax_t{48} << 20));
+    std::vector<std::pair<int64_t, int64_t>> atEvents;
+    host.onEvents = [&] { atEvents.push_back({rowsprocessed, indexedrecords}); };
+    ASSERT_EQ(Build(), IndexBuildOutcome::Built);
+
+    ASSERT_GE(atEvents.size(), 2u);
+    for (std::size_t e = 1; e < atEvents.size(); ++e) EXPECT_EQ(atEvents[e], (std::pair<int64_t, int64_t>{10, 10}));
+    expected.push_back({"11", "", "", ""});
+    EXPECT_EQ(DataOf(path), expected);
+    EXPECT_EQ(indexedrecords, 11);
+}
+
 // A row that would need a column more than a table holds, after more rows than are stored at a
 // time: the file goes out whole, the rows already stored with it, and the count with them; the
 // files around it keep theirs.
