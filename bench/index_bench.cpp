@@ -5,9 +5,9 @@
 //
 // Makes (once) a corpus of CSV files under the folder (default /work/bench-data/index, 1.2
 // million data rows over 8 files), then times, best of three rounds with a warm page cache:
-//   our build: scan, digest of every file, title checks, split, one bound INSERT per row;
+//   our build: scan, digest of every file, title checks, split, bound INSERTs of several rows;
 //   sqlite3 -cmd "PRAGMA synchronous=OFF" -cmd ".mode csv" -cmd ".import <file> tN" ...
-// and prints rows per second for each and the ratio. The goal is a ratio of at most 1.5.
+// and prints rows per second for each and the ratio. The goal is a ratio of at most 1.05.
 #include <unistd.h>
 
 #include <algorithm>
@@ -118,6 +118,6 @@ int main(int argc, char** argv) {
     std::printf("index build of %ld rows in %d files\n", rows, kFiles);
     std::printf("  ours        %7.3f s  %10.0f rows/s\n", ours, rows / ours);
     std::printf("  sqlite3     %7.3f s  %10.0f rows/s  (.import, synchronous=OFF)\n", shell, rows / shell);
-    std::printf("  ratio ours/sqlite3: %.2f (goal <= 1.5)\n", ours / shell);
+    std::printf("  ratio ours/sqlite3: %.2f (goal <= 1.05)\n", ours / shell);
     return 0;
 }

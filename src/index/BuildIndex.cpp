@@ -49,6 +49,16 @@ constexpr std::size_t kSplitAtOnce = 4096;
 // Bytes read between two processings of events inside one line: a line of gigabytes (a sparse
 // file, zero bytes without a line feed) must not freeze the window while it is read.
 constexpr std::uint64_t kBytesPerEvents = std::uint64_t{32} << 20;
+// Rows one INSERT statement stores, largest first, as far as SQLite's limit on bound values lets
+// a wide table have them. Each statement on a table with AUTOINCREMENT reads and writes the key's
+// row in sqlite_sequence, which costs more than a row of data; a few dozen rows a statement
+// spread that cost thin. Each number divides 999, the rows between two processings of events,
+// when the rows read so far are all stored (the window may look at the count then): from the
+// first of those in a file on, no statement of that file stores fewer rows.
+constexpr std::size_t kRowsPerStatement[] = {37, 27, 9, 3, 1};
+// Bytes of rows that wait for their statement, past which they are stored at once: long rows
+// gain nothing from sharing a statement, and the memory they hold stays small.
+constexpr std::size_t kWaitingBytes = std::size_t{1} << 20;
 
 struct ChecksumDeleter {
     void operator()(GChecksum* sum) const { g_checksum_free(sum); }
@@ -145,6 +155,15 @@ private:
     std::string ExtraColumn(std::size_t position) const;
     void DropFile(int64_t fid, int64_t stored);
     bool PrepareInsert();
+    void FinalizeInserts();
+    // For the current columns: fid is written in the statement, frow and each column bound.
+    std::size_t RowsPerStatement() const;
+    // Splits a line into the rows that wait for their statement; returns its number of fields.
+    std::size_t SplitWaiting(std::string_view line, int separator);
+    // Stores the rows that wait, with as few statements as their number allows; a row that
+    // cannot go in loses only itself, as when every row had a statement of its own.
+    void StoreWaiting();
+    bool StoreWith(SqliteStatement& insert, std::size_t firstRow, std::size_t rows);
     void CountEvent();
     void FlushProgress();
 
@@ -159,6 +178,8 @@ private:
     std::string failure_;
     int eventcounter_ = 0;
     int columnLimit_ = 0;
+    std::size_t variableLimit_ = 1;  // values one statement can bind
+    std::size_t lengthLimit_ = 0;    // bytes of one text or row
     std::size_t maxLine_ = 0;
     int64_t previousRecords_ = 0;
 
@@ -172,7 +193,23 @@ private:
     std::vector<std::size_t> slotTitle_;               // for each column, the first title stored in it
     std::size_t titleCount_ = 0;
     bool insertStale_ = true;
-    SqliteStatement insert_;
+    int64_t fid_ = 0;
+    int64_t fileStored_ = 0;      // rows of the file that went in
+    int64_t lastRowId_ = 0;       // the id of the last of them
+    SqliteStatement insert_;      // one row
+    SqliteStatement batch_;       // batchRows_ rows
+    std::size_t batchRows_ = 1;
+    // Rows read and counted but not yet stored, all of the current layout: the bytes of their
+    // fields one after another, and for each row titleCount_ + 1 spans of those bytes, its fields
+    // and then its row number. The spans of the line being split may follow them.
+    struct Span {
+        std::size_t at = 0;
+        std::size_t size = 0;
+    };
+    std::string waitingBytes_;
+    std::vector<Span> waitingSpans_;
+    std::size_t waitingRows_ = 0;
+    CsvFields splitter_;
 
     // What the window shows of the rows; set on the widgets only when it can repaint.
     bool rowsShown_ = true;
@@ -225,7 +262,7 @@ IndexBuildOutcome Builder::Run() {
     for (std::size_t k = 0; k < fields_.scan.csvfiles.size() && !Failing(); ++k) IndexFile(k);
     if (Failing()) return Abort();
 
-    insert_.Finalize();
+    FinalizeInserts();
     out_.Close();
     std::string error;
     if (!SyncFile(outPath_, error) || std::rename(outPath_.c_str(), dbfile_.c_str()) != 0) {
@@ -264,7 +301,7 @@ void Builder::EndBuild() {
 }
 
 IndexBuildOutcome Builder::Abort() {
-    insert_.Finalize();
+    FinalizeInserts();
     out_.Close();
     ::unlink(outPath_.c_str());
     fields_.indexedrecords = previousRecords_;
@@ -282,8 +319,9 @@ bool Builder::StartDatabase() {
         return false;
     }
     columnLimit_ = sqlite3_limit(out_.Handle(), SQLITE_LIMIT_COLUMN, -1) - kKeyColumns;
-    maxLine_ = settings_.maxline > 0 ? settings_.maxline
-                                     : static_cast<std::size_t>(sqlite3_limit(out_.Handle(), SQLITE_LIMIT_LENGTH, -1));
+    variableLimit_ = static_cast<std::size_t>(sqlite3_limit(out_.Handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+    lengthLimit_ = static_cast<std::size_t>(sqlite3_limit(out_.Handle(), SQLITE_LIMIT_LENGTH, -1));
+    maxLine_ = settings_.maxline > 0 ? settings_.maxline : lengthLimit_;
     Exec("PRAGMA synchronous = 0");
     // The new file is thrown away whole when anything fails, so it needs no journal on disk.
     Exec("PRAGMA journal_mode = MEMORY");
@@ -312,14 +350,16 @@ bool Builder::NoteColumn(const std::string& column) {
     columnSlot_.emplace(column, static_cast<int>(columns_.size()));
     columns_.push_back(column);
     slotTitle_.push_back(titleCount_);
+    batchRows_ = RowsPerStatement();
     return true;
 }
 
 bool Builder::AddColumn(const std::string& column) {
     if (columnSlot_.count(column)) return true;
     if (static_cast<int>(columns_.size()) >= columnLimit_) return false;
-    insert_.Finalize();
-    insertStale_ = true;
+    // The rows read so far go in under the layout they were read for.
+    StoreWaiting();
+    FinalizeInserts();
     // A refused extension leaves the field without a column, as a second title of one name does.
     if (Exec("ALTER TABLE " + table_ + " ADD " + QuoteIdentifier(column) + " TEXT")) NoteColumn(column);
     return true;
@@ -332,15 +372,103 @@ std::string Builder::ExtraColumn(std::size_t position) const {
     return column;
 }
 
+std::size_t Builder::RowsPerStatement() const {
+    // Rows far below the size SQLite takes never fail a statement of many; with a limit near
+    // the size of the rows that wait together, each goes alone.
+    if (lengthLimit_ < 2 * kWaitingBytes) return 1;
+    for (std::size_t rows : kRowsPerStatement)
+        if (rows * (columns_.size() + 1) <= variableLimit_) return rows;
+    return 1;
+}
+
+void Builder::FinalizeInserts() {
+    insert_.Finalize();
+    batch_.Finalize();
+    insertStale_ = true;
+}
+
 bool Builder::PrepareInsert() {
-    std::string sql = "INSERT INTO " + table_ + " (fid,frow";
-    for (const std::string& c : columns_) sql += "," + QuoteIdentifier(c);
-    sql += ") VALUES (?,?";
-    for (std::size_t i = 0; i < columns_.size(); ++i) sql += ",?";
-    sql += ");";
-    insert_ = out_.Prepare(sql);
+    std::string head = "INSERT INTO " + table_ + " (fid,frow";
+    for (const std::string& c : columns_) head += "," + QuoteIdentifier(c);
+    head += ") VALUES ";
+    std::string row = "(" + std::to_string(fid_) + ",?";
+    for (std::size_t i = 0; i < columns_.size(); ++i) row += ",?";
+    row += ")";
+    insert_ = out_.Prepare(head + row + ";");
     insertStale_ = false;
-    return CheckStorage() && insert_.Valid();
+    if (!CheckStorage() || !insert_.Valid()) return false;
+    if (batchRows_ > 1) {
+        std::string sql = head + row;
+        for (std::size_t i = 1; i < batchRows_; ++i) sql += "," + row;
+        // Should it fail, the rows go one a statement.
+        batch_ = out_.Prepare(sql + ";");
+        return CheckStorage();
+    }
+    return true;
+}
+
+std::size_t Builder::SplitWaiting(std::string_view line, int separator) {
+    splitter_.Reset(line, separator);
+    std::size_t count = 0;
+    do {
+        const std::size_t from = waitingBytes_.size();
+        // A field that needs rebuilding is rebuilt right at the end of the bytes; a plain one is
+        // a slice of the line, copied there.
+        const std::string_view field = splitter_.Next(waitingBytes_);
+        if (field.data() != waitingBytes_.data() + from) waitingBytes_.append(field);
+        waitingSpans_.push_back({from, waitingBytes_.size() - from});
+        ++count;
+    } while (!splitter_.Done());
+    return count;
+}
+
+bool Builder::StoreWith(SqliteStatement& insert, std::size_t firstRow, std::size_t rows) {
+    const std::size_t stride = titleCount_ + 1;
+    const char* bytes = waitingBytes_.data();
+    auto text = [bytes](const Span& span) { return std::string_view(bytes + span.at, span.size); };
+    int parameter = 1;
+    for (std::size_t r = firstRow; r < firstRow + rows; ++r) {
+        const Span* spans = waitingSpans_.data() + r * stride;
+        insert.BindUnowned(parameter++, text(spans[titleCount_]));
+        for (std::size_t title : slotTitle_) insert.BindUnowned(parameter++, text(spans[title]));
+    }
+    const bool done = insert.Step() == SqliteStatement::StepResult::Done;
+    insert.Reset();
+    if (done) {
+        fields_.indexedrecords += static_cast<int64_t>(rows);
+        fileStored_ += static_cast<int64_t>(rows);
+        lastRowId_ = out_.LastInsertId();
+    }
+    return done;
+}
+
+void Builder::StoreWaiting() {
+    const std::size_t rows = waitingRows_;
+    if (rows == 0) return;
+    waitingRows_ = 0;
+    if (!insertStale_ || PrepareInsert()) {
+        std::size_t next = 0;
+        // Rows of many bytes go one a statement: they gain nothing from sharing one, and a
+        // statement of rows far below SQLite's size limits cannot fail for their size.
+        if (rows == batchRows_ && batch_.Valid() && waitingBytes_.size() < kWaitingBytes) {
+            const bool stored = StoreWith(batch_, 0, rows);
+            if (!CheckStorage() || stored) {
+                next = rows;
+            } else {
+                // A statement that fails half way keeps the rows before the failing one. They go,
+                // and the rows go in one by one, so a row that cannot go in loses only itself
+                // and the others get the ids they would have had.
+                Exec("DELETE FROM " + table_ + " WHERE id > " + std::to_string(lastRowId_));
+            }
+        }
+        for (; next < rows; ++next) {
+            StoreWith(insert_, next, 1);
+            if (!CheckStorage()) break;
+        }
+    }
+    // What follows the stored rows is the line being split, if any.
+    waitingSpans_.erase(waitingSpans_.begin(), waitingSpans_.begin() + static_cast<std::ptrdiff_t>(rows * (titleCount_ + 1)));
+    if (waitingSpans_.empty()) waitingBytes_.clear();
 }
 
 void Builder::FlushProgress() {
@@ -356,6 +484,8 @@ void Builder::CountEvent() {
         ++eventcounter_;
         return;
     }
+    // The window can look at the stored rows' count now.
+    StoreWaiting();
     FlushProgress();
     host_.ProcessEvents();
     eventcounter_ = 0;
@@ -415,6 +545,7 @@ void Builder::WatchReads(LineReader& reader, GChecksum* digest) {
     reader.SetBlockHook([this](std::uint64_t bytesRead) {
         if (bytesRead - eventBytes_ < kBytesPerEvents) return;
         eventBytes_ = bytesRead;
+        StoreWaiting();
         FlushProgress();
         host_.ProcessEvents();
     });
@@ -450,8 +581,7 @@ bool Builder::CreateTable(const std::string& title, int separator, std::vector<s
     columnSlot_.clear();
     columns_.clear();
     slotTitle_.clear();
-    insert_.Finalize();
-    insertStale_ = true;
+    FinalizeInserts();
     names.reserve(titles.size());
     bool temporary = false;
     bool fits = true;
@@ -490,18 +620,20 @@ Builder::StoredRows Builder::StoreRows(LineReader& reader, int separator, int64_
     Exec("BEGIN TRANSACTION");
     StoredRows out;
     int64_t rowNumber = 0;
+    fid_ = fid;
+    fileStored_ = 0;
+    lastRowId_ = 0;
     fileBytes_ = 0;
     fileSize_ = reader.FileSize() > 0 ? reader.FileSize() : 0;
     std::string_view line;
-    std::vector<std::string> row;
     char rowText[24];
     while (!Failing() && !out.tooWide && reader.ReadLine(line)) {
         CountEvent();
         ++fields_.rowsprocessed;
         rowsShown_ = false;
         const bool splitFirst = line.size() < kSplitAtOnce;
-        if (splitFirst) SplitCsvInto(line, separator, row);
-        std::size_t fields = splitFirst ? row.size() : CountCsvFields(line, separator);
+        const std::size_t lineBytes = waitingBytes_.size();
+        std::size_t fields = splitFirst ? SplitWaiting(line, separator) : CountCsvFields(line, separator);
         fileBytes_ += line.size();
 
         while (fields != titleCount_ && out.steps < kMaxAdjustSteps && !out.tooWide) {
@@ -515,26 +647,32 @@ Builder::StoredRows Builder::StoreRows(LineReader& reader, int separator, int64_
                 ++titleCount_;
             }
         }
-        if (out.tooWide || fields != titleCount_) continue;
-        if (!splitFirst) SplitCsvInto(line, separator, row);
-        row.resize(titleCount_);
+        // The rows before this line are of the current layout, whatever it took to adjust it.
+        const std::size_t lineSpans = waitingRows_ * (titleCount_ + 1);
+        if (out.tooWide || fields != titleCount_) {
+            if (splitFirst) {
+                waitingSpans_.resize(lineSpans);
+                waitingBytes_.resize(lineBytes);
+            }
+            continue;
+        }
+        if (!splitFirst) SplitWaiting(line, separator);
+        waitingSpans_.resize(lineSpans + titleCount_);  // missing fields are empty
 
         ++rowNumber;
-        if (insertStale_ && !PrepareInsert()) continue;
-        auto end = std::to_chars(rowText, rowText + sizeof rowText, rowNumber).ptr;
-        insert_.Bind(1, fid);
-        insert_.BindUnowned(2, std::string_view(rowText, static_cast<std::size_t>(end - rowText)));
-        for (std::size_t s = 0; s < slotTitle_.size(); ++s) insert_.BindUnowned(static_cast<int>(s) + 3, row[slotTitle_[s]]);
-        bool done = insert_.Step() == SqliteStatement::StepResult::Done;
-        insert_.Reset();
-        if (done) {
-            ++fields_.indexedrecords;
-            ++out.stored;
-        }
-        CheckStorage();
+        const std::size_t numberAt = waitingBytes_.size();
+        const char* end = std::to_chars(rowText, rowText + sizeof rowText, rowNumber).ptr;
+        waitingBytes_.append(rowText, static_cast<std::size_t>(end - rowText));
+        waitingSpans_.push_back({numberAt, waitingBytes_.size() - numberAt});
+        if (++waitingRows_ == batchRows_ || waitingBytes_.size() >= kWaitingBytes) StoreWaiting();
     }
+    if (!Failing() && !out.tooWide) StoreWaiting();
+    waitingRows_ = 0;
+    waitingSpans_.clear();
+    waitingBytes_.clear();
+    out.stored = fileStored_;
     FlushProgress();
-    insert_.Finalize();
+    FinalizeInserts();
     return out;
 }
 

@@ -10,6 +10,23 @@
 
 namespace vantrel {
 
+void ConfigureSqlite() {
+    // SQLite counts every allocation in process-wide statistics behind one global mutex, which a
+    // build of millions of rows pays for on every call; nothing here reads those counts. It can
+    // only be turned off before SQLite initialises, hence once, as early as possible.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
+namespace {
+// Before main: a program or test that opens a database through the C API alone still finds
+// SQLite set up this way, as long as this layer is linked in.
+const bool kConfiguredAtStart = (ConfigureSqlite(), true);
+}  // namespace
+
 SqliteSession::~SqliteSession() { Close(); }
 
 bool SqliteSession::Open(const std::string& path) {
@@ -30,6 +47,7 @@ bool SqliteSession::CreateNew(const std::string& path) {
 bool SqliteSession::OpenReadOnly(const std::string& path) { return OpenWith(path, SQLITE_OPEN_READONLY); }
 
 bool SqliteSession::OpenWith(const std::string& path, int flags) {
+    ConfigureSqlite();
     Close();
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);

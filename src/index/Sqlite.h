@@ -23,6 +23,10 @@ namespace vantrel {
 
 class SqliteStatement;
 
+// Sets SQLite up the way every connection of the program wants it (no global memory statistics).
+// Runs by itself before main and at every open; SQLite accepts it only before its first use.
+void ConfigureSqlite();
+
 class SqliteSession {
 public:
     SqliteSession() = default;

@@ -63,6 +63,8 @@ TEST_F(WindowTest, ChosenFolderIsIndexedAfterYes) {
               "|frow|vtl_Id|vtl_FirstName|vtl_City|");
     // The window's own session reads the new file.
     EXPECT_EQ(CountThroughSession(w, "SELECT count(*) FROM filelist"), 2);
+    // SQLite was set up without its global memory statistics before the window first used it.
+    EXPECT_EQ(sqlite3_memory_used(), 0);
 
     // The build's status-bar controls are put away and the controls are back.
     EXPECT_FALSE(w.prgress->IsShown());

@@ -136,7 +136,6 @@ TEST_F(SqliteTest, EmptyTextIsNoStatementAndNoFailure) {
     EXPECT_TRUE(db.Execute(""));
 }
 
-}  // namespace
 
 // A new database is made new: neither a file nor a link already at the name is opened, and the
 // link's target stays as it was.
@@ -156,3 +155,19 @@ TEST_F(SqliteTest, CreateNewNeverOpensWhatIsThere) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "keep me");
 }
+
+// SQLite's process-wide memory statistics take a global mutex on every allocation; the session
+// layer turns them off before SQLite first runs, so they stay at zero however much is stored.
+TEST_F(SqliteTest, NoGlobalMemoryStatisticsAreKept) {
+    SqliteSession db;
+    ASSERT_TRUE(db.Open(PathOf("a.db"))) << db.LastError();
+    ASSERT_TRUE(db.Execute("CREATE TABLE t (v TEXT)"));
+    ASSERT_TRUE(db.Execute("INSERT INTO t SELECT hex(zeroblob(1000)) FROM (SELECT 1 UNION SELECT 2)"));
+    sqlite3_int64 used = -1, highwater = -1;
+    ASSERT_EQ(sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &used, &highwater, 0), SQLITE_OK);
+    EXPECT_EQ(used, 0);
+    EXPECT_EQ(highwater, 0);
+    EXPECT_EQ(sqlite3_memory_used(), 0);
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -680,6 +682,29 @@ TEST_F(SearchFixture, ALineLongerThanTheLimitIsReportedAndTheSearchGoesOn) {
     EXPECT_EQ(sources, (std::vector<std::string>{junk + ":1", next + ":1"}));
 }
 
+// What one search told the window.
+struct WorkersRun {
+    std::vector<std::string> calls;
+    std::vector<std::string> grid;
+    std::int64_t results = 0;
+    std::size_t warnings = 0;
+};
+
+// One search of `folder` for `criteria` with `workers` threads and pieces of `pieceBytes`;
+// `prepare` sets up the rest of the window before it runs.
+WorkersRun SearchWith(const std::string& folder, const std::string& criteria, int workers, std::uint64_t pieceBytes,
+                      const std::function<void(RecordingSearchHost&)>& prepare) {
+    RecordingSearchHost host;
+    host.folder = folder;
+    host.criteria = criteria;
+    host.reminders = false;
+    prepare(host);
+    SearchDriver search(host);
+    search.SetWorkers(workers, pieceBytes);
+    search.Run();
+    return WorkersRun{host.calls, host.GridLines(), search.resultcount(), host.messages.warnings.size()};
+}
+
 // The workers hand back what one thread finds: every call to the window in the same order, with
 // the same progress, events, hits and warnings; also around a line too long for a worker (left
 // to the window's thread), a line longer than the limit, a file ending at carriage returns and a
@@ -697,28 +722,20 @@ TEST(SearchWorkers, EveryCallToTheWindowIsTheSameAsWithOneThread) {
     dir.Write("c/long.csv", c);
     dir.Write("d/d.csv", a);
     for (int change = 0; change <= 1; ++change) {
-        std::vector<std::string> calls[2];
-        std::vector<std::string> grid[2];
+        WorkersRun runs[2];
         for (int run = 0; run < 2; ++run) {
-            RecordingSearchHost host;
-            host.folder = dir.path();
-            host.criteria = "smith";
-            host.reminders = false;
-            host.settings.maxline = 6u << 20;
-            SearchDriver search(host);
-            search.SetWorkers(run == 0 ? 1 : 4, 8000);
-            host.onEvents = [&](int n) {
-                if (change && n == 4) host.criteria = "york";
-            };
-            search.Run();
-            calls[run] = host.calls;
-            grid[run] = host.GridLines();
-            EXPECT_EQ(host.messages.warnings.size(), 1u);
+            runs[run] = SearchWith(dir.path(), "smith", run == 0 ? 1 : 4, 8000, [&](RecordingSearchHost& host) {
+                host.settings.maxline = 6u << 20;
+                host.onEvents = [&host, change](int n) {
+                    if (change && n == 4) host.criteria = "york";
+                };
+            });
+            EXPECT_EQ(runs[run].warnings, 1u);
         }
-        EXPECT_GT(calls[0].size(), 20u);
-        EXPECT_GT(grid[0].size(), 500u);
-        EXPECT_EQ(calls[0], calls[1]) << "criteria change " << change;
-        EXPECT_EQ(grid[0], grid[1]) << "criteria change " << change;
+        EXPECT_GT(runs[0].calls.size(), 20u);
+        EXPECT_GT(runs[0].grid.size(), 500u);
+        EXPECT_EQ(runs[0].calls, runs[1].calls) << "criteria change " << change;
+        EXPECT_EQ(runs[0].grid, runs[1].grid) << "criteria change " << change;
     }
 }
 
@@ -731,25 +748,17 @@ TEST(SearchWorkers, TheMostResultsCutIsTheSameAsWithOneThread) {
     for (int i = 0; i < 6000; ++i) a += (i % 40 == 0 ? "Smith,\"Leeds, UK\"\n" : "Jones,York\n");
     dir.Write("a.csv", a);
     dir.Write("b.csv", a);
-    std::vector<std::string> calls[2];
-    std::vector<std::string> grid[2];
+    WorkersRun runs[2];
     for (int run = 0; run < 2; ++run) {
-        RecordingSearchHost host;
-        host.folder = dir.path();
-        host.criteria = "smith";
-        host.reminders = false;
-        host.settings.maxresults = 100;
-        SearchDriver search(host);
-        search.SetWorkers(run == 0 ? 1 : 3, 48);
-        search.Run();
-        calls[run] = host.calls;
-        grid[run] = host.GridLines();
-        EXPECT_EQ(search.resultcount(), 300);
+        runs[run] = SearchWith(dir.path(), "smith", run == 0 ? 1 : 3, 48,
+                               [](RecordingSearchHost& host) { host.settings.maxresults = 100; });
+        EXPECT_EQ(runs[run].results, 300);
     }
-    ASSERT_EQ(grid[0].size(), 101u);
-    EXPECT_EQ(grid[0].back().substr(grid[0].back().find(",\"3961\",")), ",\"3961\",\"Smith\",\"Leeds, UK\"");
-    EXPECT_EQ(calls[0], calls[1]);
-    EXPECT_EQ(grid[0], grid[1]);
+    const std::vector<std::string>& grid = runs[0].grid;
+    ASSERT_EQ(grid.size(), 101u);
+    EXPECT_EQ(grid.back().substr(grid.back().find(",\"3961\",")), ",\"3961\",\"Smith\",\"Leeds, UK\"");
+    EXPECT_EQ(runs[0].calls, runs[1].calls);
+    EXPECT_EQ(runs[0].grid, runs[1].grid);
 }
 
 // A worker goes from piece to piece and file to file: each file is searched under its own title
