@@ -340,36 +340,6 @@ TEST_F(SearchFixture, ACriteriaChangeDuringTheSearchAppliesFromTheLineAfterTheEv
     EXPECT_EQ(search.criterialist(), std::vector<std::string>{"c==beta"});
 }
 
-// Criteria that leave nothing to look for have every line of a block tested, and what is known
-// of that block (no zero byte in it) must not pass to the blocks searched after a change to
-// criteria that do: a value cut by a zero byte in a later block is still found.
-TEST(SearchWorkers, AZeroByteInALaterBlockIsSeenAfterTheCriteriaChange) {
-    TempFolder dir;
-    std::string text = "word,city,n\n";
-    int want = 0;
-    // Blocks of 64 KiB: the change comes in the second block, the zero bytes from the fourth on.
-    for (int i = 1; i <= 4000; ++i) {
-        const bool zero = i > 2800 && i % 10 == 0;
-        want += zero;
-        text += (zero ? std::string("y,smi\0th,", 9) : std::string("x,york,")) + std::to_string(i) +
-                ",padding to make the lines long enough for several blocks\n";
-    }
-    dir.Write("a.csv", text);
-    for (int workers : {1, 3}) {
-        RecordingSearchHost host;
-        host.folder = dir.path();
-        host.criteria = "d==zo\xC3\xAB";  // outside ASCII: every line is tested
-        host.reminders = false;
-        host.onEvents = [&](int n) {
-            if (n == 2) host.criteria = "d==smith";
-        };
-        SearchDriver search(host);
-        search.SetWorkers(workers, 8192);
-        search.Run();
-        EXPECT_EQ(search.resultcount(), want) << workers << " workers";
-    }
-}
-
 // The same for a whole-row value: the line of the events holds the old value, and is tested
 // under the new one; with one thread and with workers.
 TEST(SearchWorkers, AWholeRowCriteriaChangeAtTheEventsDecidesTheLineOfTheEvents) {
@@ -772,19 +742,38 @@ TEST(SearchWorkers, EachFileIsSearchedUnderItsOwnTitlesAndSeparator) {
         for (int i = 0; i < 600; ++i) text += std::string("x") + sep + (i % 3 == f % 3 ? "Leeds\n" : "York\n");
         dir.Write("f" + std::to_string(10 + f) + ".csv", text);
     }
-    std::vector<std::string> grid[2];
+    WorkersRun runs[2];
     for (int run = 0; run < 2; ++run) {
-        RecordingSearchHost host;
-        host.folder = dir.path();
-        host.criteria = "city==leeds";
-        host.reminders = false;
-        SearchDriver search(host);
-        search.SetWorkers(run == 0 ? 1 : 2, 512);
-        search.Run();
-        EXPECT_EQ(search.resultcount(), 12 * 200) << (run ? "workers" : "one thread");
-        grid[run] = host.GridLines();
+        runs[run] = SearchWith(dir.path(), "city==leeds", run == 0 ? 1 : 2, 512, [](RecordingSearchHost&) {});
+        EXPECT_EQ(runs[run].results, 12 * 200) << (run ? "workers" : "one thread");
     }
-    EXPECT_EQ(grid[0], grid[1]);
+    EXPECT_EQ(runs[0].grid, runs[1].grid);
+}
+
+// Criteria that leave nothing to look for have every line of a block tested, and what is known
+// of that block (no zero byte in it) must not pass to the blocks searched after a change to
+// criteria that do: a value cut by a zero byte in a later block is still found.
+TEST(SearchWorkers, AZeroByteInALaterBlockIsSeenAfterTheCriteriaChange) {
+    TempFolder dir;
+    std::string text = "word,city,n\n";
+    int want = 0;
+    // Blocks of 64 KiB: the change comes in the second block, the zero bytes from the fourth on.
+    for (int i = 1; i <= 4000; ++i) {
+        const bool zero = i > 2800 && i % 10 == 0;
+        want += zero;
+        text += (zero ? std::string("y,smi\0th,", 9) : std::string("x,york,")) + std::to_string(i) +
+                ",padding to make the lines long enough for several blocks\n";
+    }
+    dir.Write("a.csv", text);
+    for (int workers : {1, 3}) {
+        // Outside ASCII: every line is tested, until the change.
+        const WorkersRun run = SearchWith(dir.path(), "d==zo\xC3\xAB", workers, 8192, [](RecordingSearchHost& host) {
+            host.onEvents = [&host](int n) {
+                if (n == 2) host.criteria = "d==smith";
+            };
+        });
+        EXPECT_EQ(run.results, want) << workers << " workers";
+    }
 }
 
 // A line of 20 MiB of commas without a line feed: events come inside it, and a cancel there
