@@ -245,6 +245,9 @@ FileOutcome SearchDriver::SearchFileLines(LineReader& reader, std::size_t file, 
         SearchBlocks(reader, f);
     }
     cancelSeen = f.cancelSeen;
+    // A block after a long line can hold megabytes of short lines; their ends are not kept
+    // for the rest of the search, nor after it.
+    if (ends_.capacity() > kSearchBlock) std::vector<std::uint32_t>().swap(ends_);
     if (reader.Abandoned() && !cancelSeen) {
         host_.Enable(Control::menu, true);
         cancelSeen = true;
