@@ -61,7 +61,8 @@ void AppendResultFields(std::string& out, std::string_view line, int separator) 
         const char* p = line.data();
         const char* const end = p + line.size();
         out += ",\"";
-        if (separator >= 0 && separator <= 127)
+        // (An empty view may have no bytes at all behind it, which memchr must not be given.)
+        if (separator >= 0 && separator <= 127 && !line.empty())
             while (const void* s = std::memchr(p, separator, static_cast<std::size_t>(end - p))) {
                 out.append(p, static_cast<const char*>(s));
                 out += "\",\"";
