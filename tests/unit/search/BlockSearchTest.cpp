@@ -22,6 +22,22 @@ std::size_t SlowFind(const std::string& bytes, const std::string& text, std::siz
     return bytes.size();
 }
 
+// Bytes and texts that give the search trouble: letters in both cases, separators, quotes, line
+// feeds and bytes outside ASCII (texts are lower-cased as the matcher gives them).
+const std::string kAlphabet = "sSmMiItThH,\n\"\x80\xC4\xB0 ";
+
+std::string RandomBytes(std::mt19937& random, std::size_t most) {
+    std::string bytes(random() % most, ' ');
+    for (char& c : bytes) c = kAlphabet[random() % kAlphabet.size()];
+    return bytes;
+}
+
+std::string RandomText(std::mt19937& random, std::size_t longest) {
+    std::string text(1 + random() % longest, ' ');
+    for (char& c : text) c = static_cast<char>(g_ascii_tolower(kAlphabet[random() % kAlphabet.size()]));
+    return text;
+}
+
 }  // namespace
 
 // The block search relies on this: an ASCII value can lie in the lower-cased text only where it
@@ -35,12 +51,9 @@ TEST(BlockSearch, OnlyTwoCharactersOutsideAsciiLowerCaseIntoAscii) {
 
 TEST(BlockSearch, FindsTextsInEitherCaseAtEveryOffsetAndLength) {
     std::mt19937 random(7);
-    const std::string alphabet = "sSmMiItThH,\n\"\x80\xC4\xB0 ";
     for (int round = 0; round < 3000; ++round) {
-        std::string bytes(random() % 150, ' ');
-        for (char& c : bytes) c = alphabet[random() % alphabet.size()];
-        std::string text(1 + random() % 5, ' ');
-        for (char& c : text) c = static_cast<char>(g_ascii_tolower(alphabet[random() % alphabet.size()]));
+        const std::string bytes = RandomBytes(random, 150);
+        const std::string text = RandomText(random, 5);
         const bool fold = random() % 4 != 0;
         const FoldedFinder finder(text, fold);
         const std::size_t from = bytes.empty() ? 0 : random() % bytes.size();
@@ -121,16 +134,13 @@ TEST(BlockSearch, TheEarliestOfSeveralTextsIsFoundAndKeptWhileTheSearchMovesOn) 
 // that starts there; near the end of the bytes too, where the vector rounds stop.
 TEST(BlockSearch, SeveralTextsGiveTheEarliestPlaceAndTheFirstTextListedThere) {
     std::mt19937 random(17);
-    const std::string alphabet = "sSmMiItThH,\n\"\x80\xC4\xB0 ";
     for (int round = 0; round < 4000; ++round) {
-        std::string bytes(random() % 220, ' ');
-        for (char& c : bytes) c = alphabet[random() % alphabet.size()];
+        const std::string bytes = RandomBytes(random, 220);
         std::vector<FoldedFinder> texts;
         std::vector<std::pair<std::string, bool>> shown;
         const std::size_t count = 2 + random() % 3;
         for (std::size_t k = 0; k < count; ++k) {
-            std::string text(1 + random() % 6, ' ');
-            for (char& c : text) c = static_cast<char>(g_ascii_tolower(alphabet[random() % alphabet.size()]));
+            const std::string text = RandomText(random, 6);
             const bool fold = random() % 3 != 0;
             texts.emplace_back(text, fold);
             shown.emplace_back(text, fold);
