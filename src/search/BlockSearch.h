@@ -27,6 +27,17 @@ void AppendLineEnds(const char* p, const char* end, std::uint64_t base, std::vec
 // The start of the line holding q: the byte after the last line feed in [from, q), or from.
 const char* LineStart(const char* from, const char* q);
 
+// The line from `from` up to `next` (where the next line starts, or the end of the bytes), without
+// its line feed and a carriage return before that: the line as LineReader::ReadLine gives it.
+inline std::string_view LineBefore(const char* from, const char* next) {
+    auto length = static_cast<std::size_t>(next - from);
+    if (length > 0 && next[-1] == '\n') {
+        --length;
+        if (length > 0 && from[length - 1] == '\r') --length;
+    }
+    return std::string_view(from, length);
+}
+
 // Finds a text in bytes whose ASCII letters may be in either case (`fold`: the text's letters
 // are lower-case and found in either case; other bytes compare as they are). The search is set
 // up once per text.

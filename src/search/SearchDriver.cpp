@@ -280,12 +280,7 @@ void SearchDriver::SearchBlocks(LineReader& reader, FileLines& f) {
             const char* from = p;
             for (const std::uint32_t stop : ends_) {
                 const char* next = block.data() + stop;
-                std::size_t length = static_cast<std::size_t>(next - from);
-                if (length > 0 && next[-1] == '\n') {
-                    --length;
-                    if (length > 0 && from[length - 1] == '\r') --length;
-                }
-                if (!TestLine(f, std::string_view(from, length), endPosition - (end - next))) return;
+                if (!TestLine(f, LineBefore(from, next), endPosition - (end - next))) return;
                 from = next;
                 // After events the criteria may have candidates again: the rest of the block
                 // goes the other way.
@@ -315,13 +310,12 @@ void SearchDriver::SearchBlocks(LineReader& reader, FileLines& f) {
             }
             const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             const char* next = lf ? lf + 1 : end;
-            std::size_t length = static_cast<std::size_t>((lf ? lf : end) - p);
-            if (lf && length > 0 && lf[-1] == '\r') --length;
+            const std::string_view line = LineBefore(p, next);
             if (proven) {
                 CountLine(f, endPosition - (end - next));
-                TakeHit(f.row, std::string_view(p, length));
+                TakeHit(f.row, line);
                 ++f.row;
-            } else if (!TestLine(f, std::string_view(p, length), endPosition - (end - next))) {
+            } else if (!TestLine(f, line, endPosition - (end - next))) {
                 return;
             }
             p = next;
@@ -356,27 +350,27 @@ bool SearchDriver::Judge(FileLines& f, std::string_view line) {
     return NextLine(f);
 }
 
-void SearchDriver::TakeHit(std::int64_t row, std::string_view line) {
+bool SearchDriver::CountHit() {
     if (resultcount_++ < settings_.maxresults) {
         StartResultLines();
-        BuildResultLine(line_, currentfile_, row, line, separatorchar_);
-        resultlines_.push_back(line_);
-    } else {
-        limithit_ = true;
-        if (pool_) pool_->hitsCountedOnly.store(true, std::memory_order_relaxed);
+        return true;
     }
+    limithit_ = true;
+    // No later hit is kept, in this file or another: the workers need not quote them.
+    if (pool_) pool_->hitsCountedOnly.store(true, std::memory_order_relaxed);
+    return false;
+}
+
+void SearchDriver::TakeHit(std::int64_t row, std::string_view line) {
+    if (!CountHit()) return;
+    BuildResultLine(line_, currentfile_, row, line, separatorchar_);
+    resultlines_.push_back(line_);
 }
 
 void SearchDriver::TakeWorkerHit(std::int64_t row, std::string_view fieldsPart) {
-    if (resultcount_++ < settings_.maxresults) {
-        StartResultLines();
-        BuildResultLineFromFields(line_, currentfile_, row, fieldsPart);
-        resultlines_.push_back(line_);
-    } else {
-        limithit_ = true;
-        // No later hit is kept, in this file or another: the workers need not quote them.
-        if (pool_) pool_->hitsCountedOnly.store(true, std::memory_order_relaxed);
-    }
+    if (!CountHit()) return;
+    BuildResultLineFromFields(line_, currentfile_, row, fieldsPart);
+    resultlines_.push_back(line_);
 }
 
 bool SearchDriver::NextLine(FileLines& f) {
@@ -518,18 +512,14 @@ void SearchDriver::AddHit(std::string_view rowNumber, std::string_view fieldsPar
 }
 
 void SearchDriver::AddHit(std::string_view path, std::string_view rowNumber, std::string_view fieldsPart) {
-    if (resultcount_++ < settings_.maxresults) {
-        StartResultLines();
-        line_.clear();
-        AppendQuotedField(line_, path);
-        line_.push_back(',');
-        AppendQuotedField(line_, rowNumber);
-        line_.push_back(',');
-        line_.append(fieldsPart);
-        resultlines_.push_back(line_);
-    } else {
-        limithit_ = true;
-    }
+    if (!CountHit()) return;
+    line_.clear();
+    AppendQuotedField(line_, path);
+    line_.push_back(',');
+    AppendQuotedField(line_, rowNumber);
+    line_.push_back(',');
+    line_.append(fieldsPart);
+    resultlines_.push_back(line_);
 }
 
 void SearchDriver::StartResultLines() {

@@ -109,6 +109,9 @@ private:
     // The parts of TestLine: before the test (events, count, criteria), the test and after it.
     void CountLine(FileLines& f, std::int64_t positionAfter);
     bool Judge(FileLines& f, std::string_view line);
+    // Counts a hit; true while `maxresults` lets its line be kept (the file's header line is
+    // then in `resultlines`), else sets `limithit`.
+    bool CountHit();
     void TakeHit(std::int64_t row, std::string_view line);
     // The same for a hit a worker found: `fieldsPart` holds its fields as the result line ends.
     void TakeWorkerHit(std::int64_t row, std::string_view fieldsPart);

@@ -297,14 +297,8 @@ void SearchPool::Search(Job& job, Slot& slot) {
         // Tests line idx; returns where the next line starts.
         auto test = [&](std::size_t idx, bool proven) {
             const std::uint32_t from = idx == 0 ? 0 : r.ends[idx - 1];
-            const char* ls = b + (from - base);
             const char* le = b + (r.ends[idx] - base);
-            std::size_t len = static_cast<std::size_t>(le - ls);
-            if (len > 0 && le[-1] == '\n') {
-                --len;
-                if (len > 0 && ls[len - 1] == '\r') --len;
-            }
-            const std::string_view line(ls, len);
+            const std::string_view line = LineBefore(b + (from - base), le);
             if (proven || (c.star ? !IsBlank(line) : w.matcher.Matches(line, valid, noZeroBytes))) {
                 r.hits.push_back(static_cast<std::uint32_t>(idx));
                 if (!hitsCountedOnly.load(std::memory_order_relaxed)) AppendResultFields(r.text, line, fs.separator);

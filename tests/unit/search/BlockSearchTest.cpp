@@ -162,7 +162,9 @@ TEST(BlockSearch, SeveralTextsGiveTheEarliestPlaceAndTheFirstTextListedThere) {
         std::string described;
         for (const auto& [text, fold] : shown) described += " '" + text + "'" + (fold ? "" : " exact");
         ASSERT_EQ(static_cast<std::size_t>(at - begin), want) << described << " in '" << bytes << "' from " << from;
-        if (want < bytes.size()) ASSERT_EQ(which, wantWhich) << described << " in '" << bytes << "'";
+        if (want < bytes.size()) {
+            ASSERT_EQ(which, wantWhich) << described << " in '" << bytes << "'";
+        }
     }
 }
 
