@@ -199,4 +199,16 @@ DesktopLinkMessage DescribeDesktopEntryWrites(const std::vector<DesktopEntryWrit
     return m;
 }
 
+DesktopLinkMessage AddDesktopEntries(std::string_view categories, std::string_view exe, std::string_view iconfile,
+                                     const std::string& homedir, const std::string& exedir) {
+    for (std::string_view path : {exe, iconfile}) {
+        if (IsValidUtf8(path)) continue;
+        // Written as it is, the entry would be one that the desktop's menus reject.
+        return {true, "[* No desktop entry was written.] &The path " + QtfEscape(path) +
+                          " is not valid UTF-8 text, and a desktop entry can hold only UTF-8 text. "
+                          "Move the program to a folder whose name is valid UTF-8 and try again."};
+    }
+    return DescribeDesktopEntryWrites(WriteDesktopEntries(DesktopEntryText(categories, exe, iconfile), homedir, exedir));
+}
+
 }  // namespace vantrel

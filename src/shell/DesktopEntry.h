@@ -48,4 +48,10 @@ struct DesktopLinkMessage {
 };
 DesktopLinkMessage DescribeDesktopEntryWrites(const std::vector<DesktopEntryWrite>& writes);
 
+// Tools > "Add Desktop and Menu Link": the entry for `exe` and `iconfile`, written to every place,
+// and what the user is told. A desktop entry is UTF-8 text; a path that is not (a folder named
+// in Latin-1, say) cannot stand in one, so then nothing is written and the warning says why.
+DesktopLinkMessage AddDesktopEntries(std::string_view categories, std::string_view exe, std::string_view iconfile,
+                                     const std::string& homedir, const std::string& exedir);
+
 }  // namespace vantrel

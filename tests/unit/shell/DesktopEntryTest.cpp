@@ -213,5 +213,52 @@ TEST(WriteDesktopEntriesTest, ApplicationsFolderThatCannotBeMadeIsNamed) {
     EXPECT_TRUE(DescribeDesktopEntryWrites(writes).warning);
 }
 
+// The whole command. A program under a folder whose name is not UTF-8 (Latin-1 "exp\xe9") gets
+// no entry at all: the text would name it byte for byte, desktop-file-validate rejects such an
+// entry, and the user is told why instead of "All done".
+TEST(AddDesktopEntriesTest, WritesValidEntriesOrNoneAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::string folder;  // of the executable, under the temporary folder
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {"plain", "opt/v", true},
+        {"UTF-8 accent", "opt/exp\xc3\xa9", true},
+        {"Latin-1 accent", "opt/exp\xe9", false},
+        {"a lone continuation byte", "opt/\x80x", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder tmp;
+        const std::string home = tmp.path() + "/home";
+        const std::string exedir = tmp.path() + "/" + c.folder;
+        std::filesystem::create_directories(home + "/Desktop");
+        std::filesystem::create_directories(exedir + "/include");
+        const std::string exe = exedir + "/vantrel3", icon = exedir + "/include/vantrel.png";
+
+        // What desktop-file-validate says of the entry such a path gives.
+        const std::string probe = tmp.Write("probe.desktop", DesktopEntryText("", exe, icon));
+        EXPECT_EQ(Validate(probe).first == 0, c.valid) << Validate(probe).second;
+
+        const DesktopLinkMessage m = AddDesktopEntries("", exe, icon, home, exedir);
+        const auto places = DesktopEntryPlaces(home, exedir);
+        if (c.valid) {
+            EXPECT_FALSE(m.warning);
+            EXPECT_EQ(m.qtf, "All done. Check the menu, and the desktop.");
+            for (const std::string& place : places) {
+                EXPECT_EQ(Slurp(place), DesktopEntryText("", exe, icon)) << place;
+                EXPECT_EQ(Validate(place).first, 0) << Validate(place).second;
+            }
+        } else {
+            EXPECT_TRUE(m.warning);
+            EXPECT_EQ(m.qtf.find("All done"), std::string::npos);
+            EXPECT_EQ(m.qtf.rfind("[* No desktop entry was written.] &The path ", 0), 0u) << m.qtf;
+            EXPECT_NE(m.qtf.find("is not valid UTF-8 text"), std::string::npos) << m.qtf;
+            for (const std::string& place : places) EXPECT_FALSE(std::filesystem::exists(place)) << place;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vantrel
