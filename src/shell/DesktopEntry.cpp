@@ -78,6 +78,16 @@ DesktopEntryWrite WriteEntry(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+std::string DesktopPathObstacle(std::string_view path) {
+    if (!IsValidUtf8(path)) return "is not valid UTF-8 text, and a desktop entry can hold only UTF-8 text.";
+    for (unsigned char c : path) {
+        // Line feed, TAB and carriage return have escapes; the other control characters none.
+        if ((c < 0x20 && c != '\n' && c != '\t' && c != '\r') || c == 0x7f)
+            return "holds a control character, which a desktop entry cannot hold.";
+    }
+    return {};
+}
+
 std::string DesktopCategories(std::string_view xdgContent) {
     std::string upper;
     AppendUpperUtf8(xdgContent.substr(0, xdgContent.find('\n')), upper);
@@ -202,11 +212,11 @@ DesktopLinkMessage DescribeDesktopEntryWrites(const std::vector<DesktopEntryWrit
 DesktopLinkMessage AddDesktopEntries(std::string_view categories, std::string_view exe, std::string_view iconfile,
                                      const std::string& homedir, const std::string& exedir) {
     for (std::string_view path : {exe, iconfile}) {
-        if (IsValidUtf8(path)) continue;
         // Written as it is, the entry would be one that the desktop's menus reject.
-        return {true, "[* No desktop entry was written.] &The path " + QtfEscape(path) +
-                          " is not valid UTF-8 text, and a desktop entry can hold only UTF-8 text. "
-                          "Move the program to a folder whose name is valid UTF-8 and try again."};
+        const std::string reason = DesktopPathObstacle(path);
+        if (reason.empty()) continue;
+        return {true, "[* No desktop entry was written.] &The path " + QtfEscape(path) + " " + reason +
+                          " Move the program to a folder whose path is plain UTF-8 text and try again."};
     }
     return DescribeDesktopEntryWrites(WriteDesktopEntries(DesktopEntryText(categories, exe, iconfile), homedir, exedir));
 }
