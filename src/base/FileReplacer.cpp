@@ -123,7 +123,7 @@ bool FileReplacer::Commit(std::string& error) {
     }
     bool ok = Flush();
     // Some file systems report a full disk or a lost server only here.
-    if (ok && ::fsync(fd_) != 0) {
+    if (ok && sync_ && ::fsync(fd_) != 0) {
         errno_ = errno;
         ok = false;
     }

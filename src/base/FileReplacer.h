@@ -33,6 +33,11 @@ public:
     FileReplacer(const FileReplacer&) = delete;
     FileReplacer& operator=(const FileReplacer&) = delete;
 
+    // Commit flushes the file to the disk before it takes the name, unless told not to: a crash
+    // of the whole system can then leave the name holding less than was written, but a failed
+    // write or a process that dies still leave nothing under it.
+    void SyncOnCommit(bool sync) { sync_ = sync; }
+
     bool Open(std::string& error);
     bool Write(std::string_view bytes);
     bool Commit(std::string& error);
@@ -49,6 +54,7 @@ private:
     std::string path_;
     int dir_;              // the folder that target_ and temp_ are relative to (AT_FDCWD: none)
     bool followLinks_;
+    bool sync_ = true;
     std::string target_;  // the name that is replaced: path_, or where its link points
     std::string temp_;
     int fd_ = -1;

@@ -141,6 +141,10 @@ SplitResult SplitIntoParts(Host& host, const std::string& homedir, const std::st
     auto openPart = [&] {
         const std::string name = SplitPartName(source, k);
         splitout.emplace(partFolder, name);
+        // Parts copy a source that stays as it is, so they are not flushed to the disk one by
+        // one, which would make the split wait for the disk to write gigabytes. A failed write or
+        // a split that dies still leaves nothing under a part's name.
+        splitout->SyncOnCommit(false);
         std::string error = folderError;
         if (folderError.empty() && splitout->Open(error)) return true;
         result.outcome = SplitOutcome::PartFailed;
