@@ -2,12 +2,15 @@
 // index build and the window state each report the limit as a failed write, the window and its
 // grid stay, and no unfinished file is left anywhere. The suite's process is set up as the
 // program's main sets itself up; without that the limit would end it at the first write.
-#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <wx/textctrl.h>
 
-#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <string>
 
+#include "../common/FileSizeLimit.h"
 #include "WindowFixture.h"
 #include "base/QtfEscape.h"
 #include "results/ui/ResultGrid.h"
@@ -19,23 +22,6 @@ namespace {
 
 constexpr rlim_t kLimit = 64 * 1024;
 const std::string kTooLarge = "File too large";  // EFBIG
-
-// Writes past `bytes` fail in this process while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit lim = old_;
-        lim.rlim_cur = bytes;
-        set_ = ::setrlimit(RLIMIT_FSIZE, &lim) == 0;
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
-    bool set() const { return set_; }
-
-private:
-    rlimit old_{};
-    bool set_ = false;
-};
 
 // Every file under `folder` whose name says it is unfinished (".part-" of the exports and splits,
 // ".tmp." of the window state, the index's building file).
@@ -117,4 +103,37 @@ TEST_F(WindowTest, AFileSizeLimitIsReportedByEveryWriteAndTheWindowGoesOn) {
     EXPECT_EQ(messages.log[4].qtf, "[* The window state could not be saved.] &" +
                                        QtfEscape(PathOf("include/vantrel.cfg")) + "&" + kTooLarge);
     EXPECT_EQ(Unfinished(exeDir), std::vector<std::string>{});
+}
+
+// The program as a user starts it: its own main(), from a shell whose file-size limit is 0 and
+// whose signals are as they are by default. At start it writes "xdg" beside itself, which fails
+// under the limit; it must go on and show its window, not end with SIGXFSZ.
+TEST_F(WindowTest, TheProgramItselfStartsUnderAFileSizeLimit) {
+    // A copy of the executable, so that the include folder it makes is the test's own.
+    const std::string exe = PathOf("vantrel3");
+    std::filesystem::copy_file(VANTREL_EXECUTABLE, exe);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit none{0, 0};
+        if (::setrlimit(RLIMIT_FSIZE, &none) != 0) ::_exit(3);
+        ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        ::_exit(4);
+    }
+    // "xdg" is made (empty: its line feed was refused) during the window's construction.
+    for (int i = 0; i < 1000 && !Exists("include/xdg"); ++i) ::usleep(10000);
+    EXPECT_TRUE(Exists("include/xdg"));
+    ::usleep(500000);  // the rest of the start, the window shown
+    int status = 0;
+    const pid_t ended = ::waitpid(child, &status, WNOHANG);
+    EXPECT_EQ(ended, 0) << "the program ended: "
+                        << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                                : "status " + std::to_string(WEXITSTATUS(status)));
+    if (ended == 0) {
+        ::kill(child, SIGTERM);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    }
+    EXPECT_EQ(ReadFile("include/xdg"), std::string());
 }

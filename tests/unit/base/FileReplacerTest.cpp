@@ -6,35 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "../../common/FileContents.h"
 #include "../../common/TempFolder.h"
 #include "base/MadeFolder.h"
 
 using namespace vantrel;
+using vantrel::testing::Entries;
+using vantrel::testing::Slurp;
 using vantrel::testing::TempFolder;
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> Entries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-}  // namespace
 
 TEST(MadeFolder, MakesOrOpensAFolderButNeverThroughALink) {
     TempFolder tmp;

@@ -11,35 +11,24 @@
 #include <vector>
 
 #include "../../common/ScopedCharset.h"
+#include "../../common/FileContents.h"
+#include "../../common/FileSizeLimit.h"
 #include "../../common/TempFolder.h"
 #include "base/MadeFolder.h"
 #include "results/ResultExport.h"
 #include "results/ResultGridModel.h"
-#include "shell/ProcessSetup.h"
 
 using namespace vantrel;
 using vantrel::testing::ScopedCharset;
+using vantrel::testing::Entries;
+using vantrel::testing::FileSizeLimit;
+using vantrel::testing::Slurp;
 using vantrel::testing::TempFolder;
 
 namespace {
 
 using Cells = std::vector<std::string>;
 using Rows = std::vector<Cells>;
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Names of the entries of a folder, sorted.
-std::vector<std::string> Entries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A grid as a search leaves it: the rows, then letters on every column.
 ResultGridModel Grid(const std::vector<std::pair<RowKind, Cells>>& rows) {
@@ -51,23 +40,6 @@ ResultGridModel Grid(const std::vector<std::pair<RowKind, Cells>>& rows) {
 
 constexpr RowKind T = RowKind::Title;
 constexpr RowKind H = RowKind::Hit;
-
-// Makes writes past `bytes` fail in this process (EFBIG), as a full disk would. The process is
-// set up as the program sets itself up at start; without that the limit would end it.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        PrepareProcess();
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit lim = old_;
-        lim.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
-
-private:
-    rlimit old_{};
-};
 
 // A standard CSV reader's view of a file: Python's csv module, each cell as the hex of its bytes.
 Rows ReadWithPythonCsv(const std::string& path) {
