@@ -30,9 +30,9 @@ std::string FileName(std::string_view path) {
 
 std::string Title(std::string_view path) { return std::string(FileTitle(FileName(path))); }
 
-// A line as it goes into a part. The reader keeps a carriage return that ends the file without a
-// line feed after it; the search takes it for the line's end, and so do the parts, which end
-// every line with a line feed alone.
+// A line as it goes into a part. The reader keeps a carriage return that is the file's last byte
+// as part of the last line; it is that line's end, without the line feed, and the parts end every
+// line with a line feed alone.
 bool ReadSourceLine(LineReader& reader, std::string_view& line) {
     if (!reader.ReadLine(line)) return false;
     if (reader.LineRanToEndOfFile() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
