@@ -159,6 +159,8 @@ TEST_F(ChooserPathTest, FileNameConversionGivesBackTheFileSystemsBytes) {
     vantrel3& w = OpenWindow();
     const std::string paths[] = {
         latin1, latin1 + "/a\xE9.csv", "/tmp/caf\xC3\xA9", "/tmp/\xFF\xFE\x80", "/tmp/plain name", "/tmp/back\\slash",
+        "/tmp/a\\351b",
+        "/tmp/a\xF4\x80\x83\xA9b",  // U+1000E9, the character the conversion could make of 0xE9
     };
     for (const std::string& p : paths) {
         EXPECT_EQ(PathFromWx(PathToWx(p)), p);
@@ -167,10 +169,6 @@ TEST_F(ChooserPathTest, FileNameConversionGivesBackTheFileSystemsBytes) {
         // A window that is no chooser has no file name of its own: the toolkit's answer counts.
         EXPECT_EQ(ChosenPath(w, asTheToolkitGivesIt), p);
     }
-    // A text the conversion cannot give back as bytes is no path, rather than another path.
-    const std::string ambiguous = "/tmp/a\\351b";
-    const wxString text = PathToWx(ambiguous);
-    EXPECT_TRUE(text.empty() || PathFromWx(text) == ambiguous);
     EXPECT_EQ(PathFromWx(wxString()), "");
     EXPECT_EQ(ChosenPath(w, wxString()), "");
 }
@@ -276,6 +274,7 @@ TEST_F(ChooserPathTest, AChoiceWithoutAPathIsToldAndWritesNothing) {
     w.basepathedit->ChangeValue(PathToWx(latin1));
     w.splitfolder = latin1;
     const bool dotCsvBefore = IsFile(".csv");
+    const bool rootFolderBefore = IsFile("/search_results");
 
     struct Case {
         const char* title;
@@ -298,7 +297,9 @@ TEST_F(ChooserPathTest, AChoiceWithoutAPathIsToldAndWritesNothing) {
         messages.log.clear();
         c.answerEmpty();
         (w.*c.command)();
-        ASSERT_EQ(messages.log.size(), 1u) << c.title;
+        // (No ASSERT here: the stray files below are taken away whatever happens.)
+        EXPECT_EQ(messages.log.size(), 1u) << c.title;
+        if (messages.log.empty()) continue;
         EXPECT_EQ(messages.log[0].kind, RecordingMessageSink::Kind::Warning) << c.title;
         EXPECT_EQ(messages.log[0].qtf, Message(c.title));
     }
@@ -319,4 +320,5 @@ TEST_F(ChooserPathTest, AChoiceWithoutAPathIsToldAndWritesNothing) {
         EXPECT_FALSE(IsFile(".csv"));
         ::unlink(".csv");
     }
+    if (!rootFolderBefore) ::rmdir("/search_results");
 }

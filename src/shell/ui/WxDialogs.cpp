@@ -48,8 +48,7 @@ wxString PresetName(const std::string& name) {
 wxString PathToWx(std::string_view bytes) {
     if (bytes.empty()) return wxString();
     const wxString text(bytes.data(), *wxConvFileName, bytes.size());
-    // The conversion writes a byte that is not UTF-8 as a backslash and three octal digits, so a
-    // name that holds such a sequence itself would come back as another name.
+    // A name the file names' character set cannot hold gives no text, rather than another name.
     if (PathFromWx(text) != bytes) return wxString();
     return text;
 }

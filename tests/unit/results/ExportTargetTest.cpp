@@ -46,6 +46,7 @@ TEST(ExportTarget, NoFolderAndNoFileWriteNothing) {
     const std::string probe = "vantrel-probe-" + std::to_string(::getpid());
     const ResultGridModel m = OneFileOfHits("/d/" + probe + ".csv");
     const bool dotCsvBefore = Exists(".csv");
+    const bool rootFolderBefore = Exists("/search_results");
 
     const FolderExport folder = ExportToFolder(m, "", false);
     EXPECT_FALSE(folder.AllWritten());
@@ -55,6 +56,10 @@ TEST(ExportTarget, NoFolderAndNoFileWriteNothing) {
     const std::string stray = "/search_results/result-" + probe + ".csv";
     EXPECT_FALSE(Exists(stray));
     ::unlink(stray.c_str());
+    if (!rootFolderBefore) {
+        EXPECT_FALSE(Exists("/search_results"));
+        ::rmdir("/search_results");
+    }
 
     EXPECT_EQ(ForceCsvExtension(""), "");
     bool opened = false;
