@@ -116,6 +116,11 @@ bool FolderExport::AllWritten() const {
 FolderExport ExportToFolder(const ResultGridModel& grid, std::string_view chosenFolder, bool usesystemcharset,
                             const ExportProgress& progress) {
     FolderExport result;
+    // No folder is no place: never the root's "/search_results".
+    if (chosenFolder.empty()) {
+        result.folderError = "No folder was given.";
+        return result;
+    }
     // The chooser gives a real path: a backslash in it is part of a folder's name.
     result.folder = JoinPath(chosenFolder, kExportFolderName);
     // The files go into the folder opened here, whatever takes its name meanwhile.
@@ -170,6 +175,8 @@ FolderExport ExportToFolder(const ResultGridModel& grid, std::string_view chosen
 }
 
 std::string ForceCsvExtension(std::string_view path) {
+    // No name to give the extension to: never the working folder's ".csv".
+    if (path.empty()) return {};
     const std::size_t slash = path.rfind('/');
     const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
     const std::size_t dot = path.rfind('.');
@@ -180,6 +187,7 @@ std::string ForceCsvExtension(std::string_view path) {
 
 FileExport ExportToFile(const ResultGridModel& grid, const std::string& path, bool usesystemcharset,
                         const ExportProgress& progress, const std::function<void()>& opened) {
+    if (path.empty()) return {FileExport::Outcome::OpenFailed, "No file name was given."};
     std::optional<SystemCharsetEncoder> encoder;
     if (usesystemcharset) encoder.emplace();
     LineWriter out(path, encoder ? &*encoder : nullptr);

@@ -67,13 +67,14 @@ struct FolderExport {
     bool AllWritten() const;
 };
 
+// An empty `chosenFolder` writes nothing and is reported in `folderError`.
 FolderExport ExportToFolder(const ResultGridModel& grid, std::string_view chosenFolder, bool usesystemcharset,
                             const ExportProgress& progress = {});
 
 // ---- One file.
 
 // The path with its extension replaced by ".csv", or ".csv" added when it has none
-// ('results' and 'results.txt' both give 'results.csv').
+// ('results' and 'results.txt' both give 'results.csv'). The empty path stays empty.
 std::string ForceCsvExtension(std::string_view path);
 
 struct FileExport {
@@ -87,7 +88,8 @@ struct FileExport {
     std::string error;  // why, for the user
 };
 
-// `opened` runs once the file could be opened, before anything is written.
+// `opened` runs once the file could be opened, before anything is written. An empty `path` is
+// OpenFailed and writes nothing.
 FileExport ExportToFile(const ResultGridModel& grid, const std::string& path, bool usesystemcharset,
                         const ExportProgress& progress = {}, const std::function<void()>& opened = {});
 

@@ -241,12 +241,12 @@ TEST_F(ResultGridWindowTest, ACellOfMegabytesShowsItsStartAndCopiesWhole) {
                                        "\"" + empties);
 }
 
-TEST_F(ResultGridWindowTest, CopiesOfAnEmptyGridPutAnEmptyText) {
+// No row to copy: the clipboard keeps the user's text. "Copy All" copies the grid as it is, empty.
+TEST_F(ResultGridWindowTest, CopiesOfAnEmptyGrid) {
     vantrel3& w = OpenWindow();
     PutOnClipboard("before");
     w.CopySelectedRows();
-    EXPECT_EQ(ReadClipboard(), "");
-    PutOnClipboard("before");
+    EXPECT_EQ(ReadClipboard(), "before");
     w.CopyAllRows();
     EXPECT_EQ(ReadClipboard(), "");
     EXPECT_TRUE(messages.log.empty());
@@ -367,7 +367,8 @@ TEST_F(ResultGridWindowTest, SystemCharsetSettingConvertsTheCopies) {
 }
 
 // After a search nobody has clicked a row; the grid's own cursor on row 0 is no choice, so
-// "Copy Selected Rows" and Ctrl+C copy nothing until a row is chosen.
+// "Copy Selected Rows" and Ctrl+C copy nothing until a row is chosen: what the user had on the
+// clipboard stays there.
 TEST_F(ResultGridWindowTest, NoRowChosenAfterASearchCopiesNothing) {
     WriteFile("data/a.csv", "Name,Town\nSmith,Leeds\nSmithson,York\n");
     vantrel3& w = OpenWindow();
@@ -385,11 +386,10 @@ TEST_F(ResultGridWindowTest, NoRowChosenAfterASearchCopiesNothing) {
 
     PutOnClipboard("before");
     w.CopySelectedRows();
-    EXPECT_EQ(ReadClipboard(), "");
-    PutOnClipboard("before");
+    EXPECT_EQ(ReadClipboard(), "before");
     sim.Char('C', wxMOD_CONTROL);
     Pump(60);
-    EXPECT_EQ(ReadClipboard(), "");
+    EXPECT_EQ(ReadClipboard(), "before");
 
     Click(g, 2, 2);
     EXPECT_EQ(g->RowsToCopy(), std::vector<std::size_t>{2});
@@ -504,4 +504,69 @@ TEST_F(ResultGridWindowTest, OtherProgramsGetTheCopyUnderEveryTextTarget) {
         EXPECT_EQ(localeTargets.find(target), std::string::npos) << target << " in " << localeTargets;
     EXPECT_EQ(ClipboardAs("text/plain"), "M\xFCller");
     EXPECT_EQ(ClipboardAs("STRING"), "M\xFCller");
+}
+
+namespace {
+
+// Another program holding the clipboard: xclip, in the foreground, offering `text` until some
+// program takes the clipboard from it, when it ends.
+class OtherProgramsClipboard {
+public:
+    explicit OtherProgramsClipboard(const std::string& text) {
+        const char* argv[] = {"xclip", "-selection", "clipboard", "-i", "-quiet", nullptr};
+        gint in = -1;
+        const auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                                    G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
+        if (!g_spawn_async_with_pipes(nullptr, const_cast<gchar**>(argv), nullptr, flags, nullptr, nullptr, &pid_, &in,
+                                      nullptr, nullptr, nullptr))
+            return;
+        const bool written = ::write(in, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::close(in);
+        for (int i = 0; written && i < 100 && ClipboardAs("UTF8_STRING") != text; ++i) wxMilliSleep(20);
+    }
+    ~OtherProgramsClipboard() {
+        if (Holds()) ::kill(pid_, SIGTERM);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    // Still running: nobody took the clipboard from it.
+    bool Holds() {
+        if (pid_ <= 0 || ended_) return false;
+        int status = 0;
+        ended_ = ::waitpid(pid_, &status, WNOHANG) == pid_;
+        if (ended_) pid_ = 0;
+        return !ended_;
+    }
+
+private:
+    GPid pid_ = 0;
+    bool ended_ = false;
+};
+
+}  // namespace
+
+// With no row chosen the window does not even take the clipboard: another program's text stays
+// there, served by that program.
+TEST_F(ResultGridWindowTest, NoRowChosenLeavesAnotherProgramsClipboardAlone) {
+    vantrel3& w = OpenWithResults();
+    ResultGrid* g = w.grid;
+    g->GetGridWindow()->SetFocus();
+    Pump(50);
+    ASSERT_EQ(g->RowsToCopy(), std::vector<std::size_t>{});
+    OtherProgramsClipboard other("the user's text");
+    ASSERT_TRUE(other.Holds()) << "xclip must be installed (scripts/install-deps.sh)";
+    ASSERT_EQ(ReadClipboard(), "the user's text");
+
+    w.CopySelectedRows();
+    sim.Char('C', wxMOD_CONTROL);
+    Pump(60);
+    EXPECT_TRUE(other.Holds());
+    EXPECT_EQ(ReadClipboard(), "the user's text");
+
+    // A chosen row is copied: the window takes the clipboard, and xclip ends.
+    Click(g, 2, 2);
+    sim.Char('C', wxMOD_CONTROL);
+    Pump(60);
+    EXPECT_EQ(ReadClipboard(), RowsAsCsv(g->Model(), {2}));
+    for (int i = 0; i < 100 && other.Holds(); ++i) Pump(10);
+    EXPECT_FALSE(other.Holds());
 }

@@ -30,7 +30,7 @@ vantrel3& WindowTest::OpenWindow() {
     vantrel3Options options;
     options.exedir = exeDir;
     options.messages = &messages;
-    options.dialogs = &dialogs;
+    options.dialogs = realChoosers ? nullptr : &dialogs;
     options.opener = &opener;
     auto* w = new vantrel3(options);
     window_ = w;

@@ -22,7 +22,8 @@
 //   answered from messages.answers (front first), and "No" when it is empty.
 // - `opener` records the files and web pages handed to the desktop's handlers.
 // - `dialogs` answers the choosers from its queues (nullopt = the user cancelled) and records
-//   the requests. Nothing modal ever opens.
+//   the requests. Nothing modal ever opens, unless a test sets `realChoosers` before OpenWindow:
+//   then the window shows the GTK choosers, and the test answers them (ChooserPathTest.cpp).
 // - Buttons act when the mouse button goes down (or Space/Enter): PressButton sends that event.
 //   A wxEVT_BUTTON sent by hand reaches no handler.
 // - Pump() lets wx deliver pending events and idle work; window() is null once the window has
@@ -156,6 +157,7 @@ protected:
     RecordingMessageSink messages;
     RecordingDialogs dialogs;
     RecordingOpener opener;
+    bool realChoosers = false;
 
 private:
     wxWeakRef<vantrel3> window_;

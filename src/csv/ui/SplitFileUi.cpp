@@ -1,4 +1,5 @@
 // The "Split File" command of the Tools menu.
+#include "base/Dialogs.h"
 #include "base/Path.h"
 #include "csv/SplitTool.h"
 #include "shell/ui/vantrel3.h"
@@ -10,10 +11,14 @@ void vantrel3::SplitFile() {
     if (!op) return;
 
     const int parts = filesplitnum > 1 ? filesplitnum : 2;
-    const auto file = dialogs().ChooseOpenFile("Select file to split", "", "CSV files (*.csv)|*.csv");
+    const std::string fileTitle = "Select file to split";
+    const auto file =
+        vantrel::UsableChoice(dialogs().ChooseOpenFile(fileTitle, "", "CSV files (*.csv)|*.csv"), fileTitle, messages());
     if (!file) return;
-    const auto folder =
-        dialogs().ChooseFolder("Select where to save files", vantrel::IsFolder(splitfolder) ? splitfolder : "");
+    // An empty folder would send the parts to the default folder, which the user did not choose.
+    const std::string folderTitle = "Select where to save files";
+    const auto folder = vantrel::UsableChoice(
+        dialogs().ChooseFolder(folderTitle, vantrel::IsFolder(splitfolder) ? splitfolder : ""), folderTitle, messages());
     if (!folder) return;
     splitfolder = *folder;
     vantrel::SplitIntoParts(host(), homedir, *file, splitfolder, parts);

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "base/Dialogs.h"
 #include "base/Path.h"
 #include "base/QtfEscape.h"
 #include "results/ResultExport.h"
@@ -51,7 +52,9 @@ bool Exists(const std::string& path) {
 void vantrel3::SaveResultsToFiles() {
     auto op = BeginOperation();
     if (!op) return;
-    const auto chosen = dialogs().ChooseFolder("Select Export Path", vantrel::IsFolder(lastfolder) ? lastfolder : "");
+    const std::string title = "Select Export Path";
+    const auto chosen = vantrel::UsableChoice(
+        dialogs().ChooseFolder(title, vantrel::IsFolder(lastfolder) ? lastfolder : ""), title, messages());
     if (!chosen) return;
 
     using vantrel::Control;
@@ -72,7 +75,9 @@ void vantrel3::SaveResultsToFiles() {
 void vantrel3::SaveResultsAs() {
     if (OperationRunning()) return;
     // The dialog offers the file of the previous export, if any, in its folder.
-    const auto chosen = dialogs().ChooseSaveFile("Save As csv file", savesel.folder, savesel.file, "CSV files (*.csv)|*.csv");
+    const std::string title = "Save As csv file";
+    const auto chosen = vantrel::UsableChoice(
+        dialogs().ChooseSaveFile(title, savesel.folder, savesel.file, "CSV files (*.csv)|*.csv"), title, messages());
     if (!chosen) return;
     const std::string path = vantrel::ForceCsvExtension(*chosen);
     // The dialog asked about replacing the name it was given, not about the one with ".csv".

@@ -181,7 +181,13 @@ void ResultGrid::PutOnClipboard(const std::string& text) {
     if (!PutClipboardText(bytes, encoding) && messages_) messages_->Warning("Unable to open the clipboard");
 }
 
-void ResultGrid::CopySelectedRows() { PutOnClipboard(RowsAsCsv(model_, RowsToCopy())); }
+void ResultGrid::CopySelectedRows() {
+    // With no row chosen there is nothing to copy: the clipboard keeps what the user put there,
+    // and the program does not even take it.
+    const std::vector<std::size_t> rows = RowsToCopy();
+    if (rows.empty()) return;
+    PutOnClipboard(RowsAsCsv(model_, rows));
+}
 
 void ResultGrid::CopyAllRows() { PutOnClipboard(AllRowsAsCsv(model_)); }
 

@@ -72,6 +72,7 @@ public:
     // none until the user has clicked a row or moved to one.
     std::vector<std::size_t> RowsToCopy() const;
 
+    // Leaves the clipboard alone when RowsToCopy() is empty.
     void CopySelectedRows();
     void CopyAllRows();
     void CopyCurrentRowWithTitles();

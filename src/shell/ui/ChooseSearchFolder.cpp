@@ -1,6 +1,7 @@
 // The folder button and the File menu's "Choose Search Folder".
 #include <wx/textctrl.h>
 
+#include "base/Dialogs.h"
 #include "base/Path.h"
 #include "base/ui/WxText.h"
 #include "shell/ui/vantrel3.h"
@@ -10,8 +11,9 @@ void vantrel3::ChooseSearchFolder() {
     // started from here would run inside the other operation.
     if (OperationRunning()) return;
 
-    std::optional<std::string> chosen =
-        dialogs().ChooseFolder("Select Top Search Folder", vantrel::IsFolder(lastfolder) ? lastfolder : "");
+    const std::string title = "Select Top Search Folder";
+    const std::optional<std::string> chosen = vantrel::UsableChoice(
+        dialogs().ChooseFolder(title, vantrel::IsFolder(lastfolder) ? lastfolder : ""), title, messages());
     if (!chosen) return;
 
     lastfolder = *chosen;
