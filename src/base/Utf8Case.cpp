@@ -136,6 +136,8 @@ bool IsValidUtf8(std::string_view text) {
             if (_mm_movemask_epi8(_mm_or_si128(a, b)) != 0) break;
             i += 32;
         }
+        // The wide steps may have taken the text to its very end: the byte at i is then not ours.
+        if (i == n) break;
 #endif
         if (i + 8 <= n) {
             std::uint64_t w;
