@@ -167,4 +167,16 @@ bool IsValidUtf8(std::string_view text) {
 void AppendLowerUtf8(std::string_view text, std::string& out) { AppendMapped<true>(text, out); }
 void AppendUpperUtf8(std::string_view text, std::string& out) { AppendMapped<false>(text, out); }
 
+std::string LowerUtf8(std::string_view text) {
+    std::string out;
+    AppendLowerUtf8(text, out);
+    return out;
+}
+
+std::string UpperUtf8(std::string_view text) {
+    std::string out;
+    AppendUpperUtf8(text, out);
+    return out;
+}
+
 }  // namespace vantrel

@@ -53,18 +53,6 @@ bool LiteralValid(std::string_view s) {
     return true;
 }
 
-std::string Lower(std::string_view s) {
-    std::string out;
-    AppendLowerUtf8(s, out);
-    return out;
-}
-
-std::string Upper(std::string_view s) {
-    std::string out;
-    AppendUpperUtf8(s, out);
-    return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -85,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(IsValidUtf8(alone) == valid, "IsValidUtf8 differs from the well-formed sequences");
     Check(IsValidUtf8(followed) == valid, "IsValidUtf8 depends on the bytes after the text");
 
-    const std::string lower = Lower(alone);
-    const std::string upper = Upper(alone);
-    Check(Lower(followed) == lower && Upper(followed) == upper, "a case mapping depends on the bytes after the text");
+    const std::string lower = LowerUtf8(alone);
+    const std::string upper = UpperUtf8(alone);
+    Check(LowerUtf8(followed) == lower && UpperUtf8(followed) == upper, "a case mapping depends on the bytes after the text");
     // A mapping changes letters, never the validity of the text nor its ASCII bytes other than letters.
     Check(IsValidUtf8(lower) == valid && IsValidUtf8(upper) == valid, "a case mapping changed the text's validity");
     bool ascii = true;

@@ -10,15 +10,18 @@ using namespace vantrel;
 
 namespace {
 
+// The mappings through both entries: appended to what a string holds, and as a new string.
 std::string Lower(std::string_view s) {
-    std::string out;
+    std::string out = "keep:";
     AppendLowerUtf8(s, out);
-    return out;
+    EXPECT_EQ(out.substr(5), LowerUtf8(s));
+    return out.substr(5);
 }
 std::string Upper(std::string_view s) {
-    std::string out;
+    std::string out = "keep:";
     AppendUpperUtf8(s, out);
-    return out;
+    EXPECT_EQ(out.substr(5), UpperUtf8(s));
+    return out.substr(5);
 }
 
 TEST(Utf8Case, MapsEveryCapitalOneCodePointAtATime) {
