@@ -136,6 +136,8 @@ bool IsValidUtf8(std::string_view text) {
             if (_mm_movemask_epi8(_mm_or_si128(a, b)) != 0) break;
             i += 32;
         }
+        // The wide steps may have taken the text to its very end: the byte at i is then not ours.
+        if (i == n) break;
 #endif
         if (i + 8 <= n) {
             std::uint64_t w;
@@ -164,5 +166,17 @@ bool IsValidUtf8(std::string_view text) {
 
 void AppendLowerUtf8(std::string_view text, std::string& out) { AppendMapped<true>(text, out); }
 void AppendUpperUtf8(std::string_view text, std::string& out) { AppendMapped<false>(text, out); }
+
+std::string LowerUtf8(std::string_view text) {
+    std::string out;
+    AppendLowerUtf8(text, out);
+    return out;
+}
+
+std::string UpperUtf8(std::string_view text) {
+    std::string out;
+    AppendUpperUtf8(text, out);
+    return out;
+}
 
 }  // namespace vantrel

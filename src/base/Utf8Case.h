@@ -11,6 +11,9 @@ namespace vantrel {
 
 void AppendLowerUtf8(std::string_view text, std::string& out);
 void AppendUpperUtf8(std::string_view text, std::string& out);
+// The same, as a new string.
+std::string LowerUtf8(std::string_view text);
+std::string UpperUtf8(std::string_view text);
 
 // Valid UTF-8 as RFC 3629 (and PCRE2) define it: no overlong forms, no surrogates, nothing above
 // U+10FFFF, no truncated sequence. Zero bytes are valid.

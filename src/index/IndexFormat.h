@@ -14,7 +14,8 @@
 namespace vantrel {
 
 inline constexpr const char* kIndexFileName = "csvindex.db";
-// The exact text readers and older builds share; the blank before ")" is part of it.
+// The statement that makes `filelist`. SQLite keeps its text in the schema as written, where
+// other tools show it: the blank before ")" is part of it.
 inline constexpr const char* kCreateFileList =
     "CREATE TABLE IF NOT EXISTS filelist (id INTEGER primary key, ftable TEXT, fpath TEXT, fsha TEXT, "
     "frecs TEXT, ftitles TEXT )";

@@ -2,8 +2,8 @@
 // The settings file "vantrel.ini": KEY=value lines read once at start, never written.
 // Keys are names of letters, digits, "_" and "$" not beginning with a digit, compared exactly;
 // other lines (comments, blank lines, unknown keys) are ignored. Values are read as integers
-// the forgiving way the file has always been read: leading blanks and control codes skipped, an
-// optional sign, the digits up to the first non-digit; no digit at all reads as INT32_MIN.
+// the forgiving way: leading blanks and control codes skipped, an optional sign, the digits up to
+// the first non-digit; no digit at all reads as INT32_MIN.
 #include <climits>
 #include <cstddef>
 #include <map>

@@ -12,7 +12,7 @@
 //            indexed records: i64
 //            lookup type: 2 (integer value), i32 key 0..6
 // All integers little-endian. A packed integer is one byte below 255, else 255 and a u32.
-// The layout is that of the files earlier versions of the program wrote, so they stay readable.
+// The reader takes exactly this layout; anything else is a damaged file.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

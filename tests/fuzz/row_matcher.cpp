@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,7 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t r = 2; r < lines.size(); ++r) {
         const std::string row(lines[r]);
         const bool expected = reference::Matches(settings, criteria, std::string(lines[1]), row);
-        const bool got = matcher.Matches(row);
+        // The row as the search hands it over: a view into a buffer, here one that ends with it,
+        // so that reading the byte after the row is a heap-buffer-overflow.
+        const std::unique_ptr<char[]> exact(new char[row.size()]);
+        if (!row.empty()) std::memcpy(exact.get(), row.data(), row.size());
+        const bool got = matcher.Matches(std::string_view(exact.get(), row.size()));
         if (got != expected) std::fprintf(stderr, "detail: row %zu: the matcher says %d, the literal rules %d\n", r, got, expected);
         Check(got == expected, "the matcher and the literal rules differ");
     }

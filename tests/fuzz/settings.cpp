@@ -1,5 +1,5 @@
-// The settings reader: every integer read as the file has always been read (blanks and control
-// codes skipped, a sign, digits to the first non-digit, saturating, INT32_MIN without a digit),
+// The settings reader: every integer read the forgiving way (blanks and control codes skipped,
+// a sign, digits to the first non-digit, saturating, INT32_MIN without a digit),
 // and each setting taken from the last line of its key.
 #include <climits>
 #include <cstddef>

@@ -142,6 +142,35 @@ TEST_F(SearchWindowTest, EnterSearchesAndTheGridShowsEachFilesTitleRowAndHits) {
     CloseWindow();
 }
 
+// A Regex finds a file's last line when it has no line feed, whatever the reader's buffer held
+// after it (here the bytes of a long line of "é" read before it). With 32, 64 and 96 letters
+// the UTF-8 check's 32-byte steps end exactly on the line's last byte.
+TEST_F(SearchWindowTest, ARegexFindsTheLastLineOfAFileWithoutItsLineFeed) {
+    std::string accents;
+    for (int i = 0; i < 500; ++i) accents += "\xC3\xA9";
+    for (const int length : {31, 32, 64, 96}) {
+        const std::string folder = "regex" + std::to_string(length);
+        WriteFile(folder + "/a.csv", "h\n" + accents + "\n" + std::string(length, 'a'));
+    }
+    vantrel3& w = OpenWindow();
+    SelectEntry(w.lookupdroplist, 5);  // "Regex"
+    ASSERT_EQ(w.searchtypedroplist->GetSelection(), 0);  // "FullText"
+    TypeText(w.criteria, "^a+$");
+    for (const int length : {31, 32, 64, 96}) {
+        const std::string folder = "regex" + std::to_string(length);
+        w.basepathedit->ChangeValue(wxString::FromUTF8(PathOf(folder)));
+        PressEnter(w.criteria);
+        Pump(100);
+        using Row = std::vector<std::string>;
+        EXPECT_EQ(ShownRows(w.grid), (std::vector<Row>{{"Source", "Row", "h"},
+                                                       {PathOf(folder + "/a.csv"), "2", std::string(length, 'a')}}))
+            << length << " letters";
+        EXPECT_EQ(w.resultcount, 1) << length << " letters";
+    }
+    EXPECT_TRUE(messages.Texts().empty());
+    CloseWindow();
+}
+
 TEST_F(SearchWindowTest, CancelIsShownWhileTheSearchRunsAndSearchAfter) {
     WriteFile("data/a/big.csv", "Key,Value\n" + Lines("k", 5000));
     WriteFile("data/b/big.csv", "Key,Value\n" + Lines("k", 5000));

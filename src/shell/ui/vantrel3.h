@@ -100,7 +100,7 @@ public:
     wxStaticText* indexinfolabel = nullptr;
     wxStaticText* criterialabel = nullptr;
 
-    // ---- Fields the handlers share, in the order the program's documents list them.
+    // ---- Fields the handlers share.
     // Last folder and file of the single-file export's Save As chooser.
     struct SaveSelection {
         std::string folder;

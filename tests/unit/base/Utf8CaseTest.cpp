@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "base/Utf8Case.h"
@@ -8,15 +10,18 @@ using namespace vantrel;
 
 namespace {
 
+// The mappings through both entries: appended to what a string holds, and as a new string.
 std::string Lower(std::string_view s) {
-    std::string out;
+    std::string out = "keep:";
     AppendLowerUtf8(s, out);
-    return out;
+    EXPECT_EQ(out.substr(5), LowerUtf8(s));
+    return out.substr(5);
 }
 std::string Upper(std::string_view s) {
-    std::string out;
+    std::string out = "keep:";
     AppendUpperUtf8(s, out);
-    return out;
+    EXPECT_EQ(out.substr(5), UpperUtf8(s));
+    return out.substr(5);
 }
 
 TEST(Utf8Case, MapsEveryCapitalOneCodePointAtATime) {
@@ -86,3 +91,41 @@ TEST(Utf8Case, ValidatesLikePcre2) {
 }
 
 }  // namespace
+
+// The answer comes from the text's own bytes alone, and none past them is read: each text is
+// checked once with a byte of 0x80 or above right after it (in the buffer, outside the text) and
+// once as a heap copy of exactly its size, where the sanitizer sees a read past its end. The
+// lengths end the 32- and 8-byte steps on the last byte, just before it or just after it.
+TEST(Utf8Case, ValidationReadsOnlyTheTextItIsGiven) {
+    const std::string e = "\xC3\xA9";
+    const std::pair<std::string, bool> cases[] = {
+        {std::string(32, 'a'), true},
+        {std::string(64, 'a'), true},
+        {std::string(96, 'a'), true},
+        {std::string(31, 'a'), true},
+        {std::string(33, 'a'), true},
+        {std::string(40, 'a'), true},
+        {std::string(8, 'a'), true},
+        {std::string(7, 'a'), true},
+        {e + std::string(32, 'a'), true},
+        {e + std::string(64, 'a'), true},
+        {std::string(31, 'a') + e, true},
+        {std::string(32, 'a') + e, true},
+        {std::string(32, 'a') + "\xC3", false},
+        {std::string(31, 'a') + "\xFF", false},
+        {std::string(64, 'a') + "\xE2\x82", false},
+        {"", true},
+    };
+    for (const char after : {'\x80', '\xC3', '\xFF'}) {
+        for (const auto& [text, valid] : cases) {
+            const std::string buffer = text + after + "\xA9";
+            EXPECT_EQ(IsValidUtf8(std::string_view(buffer.data(), text.size())), valid)
+                << text.size() << " bytes, then " << static_cast<int>(static_cast<unsigned char>(after));
+        }
+    }
+    for (const auto& [text, valid] : cases) {
+        const std::unique_ptr<char[]> copy(new char[text.size()]);
+        std::memcpy(copy.get(), text.data(), text.size());
+        EXPECT_EQ(IsValidUtf8(std::string_view(copy.get(), text.size())), valid) << text.size() << " bytes alone";
+    }
+}

@@ -243,8 +243,9 @@ TEST_F(IndexSearchFixture, FolderChangedOffersTheRebuildAtTheStart) {
     EXPECT_EQ(HitRows(), (std::vector<std::string>{"1"}));
 }
 
-// The decided faults: each of these differs from what plain SQLite LIKE over the Part's
-// statements would give.
+// The index search finds the rows the FullText search finds, where a plain SQLite LIKE would
+// not: "%" and "_" are literal, capitals outside ASCII fold, an apostrophe is text, and an empty
+// criterion adds nothing.
 struct AgreeCase {
     const char* name;
     const char* criteria;

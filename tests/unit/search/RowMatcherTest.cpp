@@ -4,33 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "base/Utf8Case.h"
+#include "search/CriteriaText.h"
 #include "search/RowMatcher.h"
+#include "search/SearchKinds.h"
 
 using namespace vantrel;
 
 namespace {
 
-enum Lookup { kContains, kStartsWith, kExact, kSoundex, kMetaphone, kRegex };
+// The positions of the match-type list: "Match ANY", "Match ALL".
 enum Match { kAny, kAll };
-
-// The criteria list as the search builds it from the field: split at "//", empty parts dropped,
-// lower-cased except for regular expressions.
-std::vector<std::string> CriteriaList(const std::string& text, int lookup) {
-    std::string source;
-    if (lookup == kRegex) source = text;
-    else AppendLowerUtf8(text, source);
-    std::vector<std::string> list;
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t at = source.find("//", from);
-        std::string part = source.substr(from, at == std::string::npos ? std::string::npos : at - from);
-        if (!part.empty()) list.push_back(part);
-        if (at == std::string::npos) break;
-        from = at + 2;
-    }
-    return list;
-}
 
 struct Search {
     int lookup = kContains;
@@ -43,7 +26,7 @@ struct Search {
 
 bool Matches(const Search& s, const std::string& criteria, const std::string& row) {
     RowMatcher m;
-    m.SetCriteria(s.lookup, CriteriaList(criteria, s.lookup), s.codelength, s.spacereplace);
+    m.SetCriteria(s.lookup, BuildCriteriaList(criteria, s.lookup), s.codelength, s.spacereplace);
     m.SetMatchType(s.match);
     m.SetFile(s.titles, s.separator);
     return m.Matches(row);
@@ -179,7 +162,7 @@ TEST(RowMatcherMatchAll, EveryCriterionNeedsASuccessfulTest) {
 }
 
 TEST(RowMatcherMatchAll, NoMatcherAcceptsAMissingCriterion) {
-    for (int lookup : {kContains, kStartsWith, kExact, kSoundex, kMetaphone, kRegex}) {
+    for (int lookup : {kContains, kStartsWith, kExactMatch, kSoundex, kMetaphone, kRegex}) {
         Search s;
         s.lookup = lookup;
         s.match = kAll;
@@ -227,11 +210,11 @@ TEST(RowMatcherCandidates, AFoundTextProvesAMatchOnlyForWholeRowContains) {
         {kContains, kAny, "smith", true},          {kContains, kAny, "smith // leeds", true},
         {kContains, kAll, "smith", true},          {kContains, kAll, "smith // leeds", false},
         {kContains, kAny, "c==smith", false},      {kContains, kAny, "smith // c==leeds", false},
-        {kStartsWith, kAny, "smith", false},       {kExact, kAny, "smith", false},
+        {kStartsWith, kAny, "smith", false},       {kExactMatch, kAny, "smith", false},
     };
     for (const ProofCase& c : cases) {
         RowMatcher m;
-        m.SetCriteria(c.lookup, CriteriaList(c.criteria, c.lookup), 9, 0);
+        m.SetCriteria(c.lookup, BuildCriteriaList(c.criteria, c.lookup), 9, 0);
         m.SetMatchType(c.match);
         m.SetFile("Name,City", ',');
         EXPECT_TRUE(m.Candidates().known) << c.criteria;
@@ -284,7 +267,7 @@ TEST(RowMatcherStartsWith, FieldsStartWithTheValue) {
 
 TEST(RowMatcherExact, FieldsEqualTheValue) {
     Search s;
-    s.lookup = kExact;
+    s.lookup = kExactMatch;
     ExpectCases(s, {
         {"c==smith", " Smith ,x", true},
         {"c==smith", "Smith Jr,x", false},

@@ -675,6 +675,30 @@ WorkersRun SearchWith(const std::string& folder, const std::string& criteria, in
     return WorkersRun{host.calls, host.GridLines(), search.resultcount(), host.messages.warnings.size()};
 }
 
+// A last line without its line feed ends where the bytes read end; what lies after it in the
+// reader's buffer (here left from the long line of "é" before it) is no part of it. The lengths
+// end the UTF-8 check's 32-byte steps on the line's last byte, or one before it.
+TEST(SearchWorkers, ARegexFindsALastLineWithoutItsLineFeed) {
+    std::string longLine;
+    for (int i = 0; i < 500; ++i) longLine += "\xC3\xA9";
+    for (const std::size_t length : {31u, 32u, 64u, 96u}) {
+        TempFolder dir;
+        dir.Write("a.csv", "h\n" + longLine + "\n" + std::string(length, 'a'));
+        for (const int workers : {1, 4}) {
+            const WorkersRun run = SearchWith(dir.path(), "^a+$", workers, 1u << 20, [](RecordingSearchHost& host) {
+                host.lookup = kRegex;
+                host.searchtype = kFullText;
+            });
+            const std::string hit = "\"2\",\"" + std::string(length, 'a') + "\"";
+            EXPECT_EQ(run.results, 1) << length << " bytes, " << workers << " workers";
+            EXPECT_TRUE(run.grid.size() == 2 && run.grid[1].size() > hit.size() &&
+                        run.grid[1].compare(run.grid[1].size() - hit.size(), hit.size(), hit) == 0)
+                << length << " bytes, " << workers << " workers: " << ::testing::PrintToString(run.grid);
+            EXPECT_EQ(run.warnings, 0u);
+        }
+    }
+}
+
 // The workers hand back what one thread finds: every call to the window in the same order, with
 // the same progress, events, hits and warnings; also around a line too long for a worker (left
 // to the window's thread), a line longer than the limit, a file ending at carriage returns and a
