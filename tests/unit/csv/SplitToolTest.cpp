@@ -490,6 +490,12 @@ INSTANTIATE_TEST_SUITE_P(
         MessyCase{"CarriageReturnAtTheEnd", "endcr.csv", "a,b\n" + Rows(0, 29, "\n") + Line(29, 99) + "\r", 2,
                   SplitOutcome::Written, "endcr_split",
                   {"endcr_1.csv", "a,b\n" + Rows(0, 16, "\n"), "endcr_2.csv", "a,b\n" + Rows(16, 30, "\n")}},
+        // Inside the file a carriage return before a line end's own is data, and stays.
+        MessyCase{"CarriageReturnBeforeALineEnd", "midcr.csv", "a,b\r\n" + Rows(0, 10, "\r\n") + Line(10, 99) +
+                      "\r\r\n" + Rows(11, 30, "\r\n"),
+                  2, SplitOutcome::Written, "midcr_split",
+                  {"midcr_1.csv", "a,b\n" + Rows(0, 10, "\n") + Line(10, 99) + "\r\n" + Rows(11, 16, "\n"),
+                   "midcr_2.csv", "a,b\n" + Rows(16, 30, "\n")}},
         MessyCase{"TwoCarriageReturnsAtTheEnd", "endcr2.csv", "a,b\r\n" + Rows(0, 29, "\r\n") + Line(29, 99) + "\r\r",
                   2, SplitOutcome::Written, "endcr2_split",
                   {"endcr2_1.csv", "a,b\n" + Rows(0, 16, "\n"), "endcr2_2.csv",
