@@ -149,8 +149,10 @@ SplitResult SplitIntoParts(Host& host, const std::string& homedir, const std::st
         if (folderError.empty() && splitout->Open(error)) return true;
         result.outcome = SplitOutcome::PartFailed;
         std::string message = "Unable to open [* " + QtfEscape(name);
-        // A link is refused by rule, not by the system; the user is told why.
-        if (error == SymbolicLinkRefusal()) message += " ] & " + QtfEscape(error);
+        // A link is refused by rule, not by the system; the user is told why, and where it stands
+        // when that is the part folder rather than the part.
+        if (error == SymbolicLinkRefusal())
+            message += " ] & " + (folderError.empty() ? std::string() : QtfEscape(result.folder) + ": ") + QtfEscape(error);
         messages.Warning(message);
         return false;
     };

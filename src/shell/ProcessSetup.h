@@ -6,10 +6,13 @@
 
 namespace vantrel {
 
-// - SIGXFSZ is ignored. A file-size limit (ulimit -f, prlimit --fsize) would otherwise end the
-//   process in the middle of an export, a split or an index build: no message, the grid and the
-//   window state lost, a hidden temporary file left beside the target. Ignored, the write fails
-//   with EFBIG instead, and every writer reports that as it reports a full disk.
+// - SIGXFSZ is caught and passed over. A file-size limit (ulimit -f, prlimit --fsize) would
+//   otherwise end the process in the middle of an export, a split or an index build: no message,
+//   the grid and the window state lost, a hidden temporary file left beside the target. Caught,
+//   the write fails with EFBIG instead, and every writer reports that as it reports a full disk.
+//   A handler rather than ignoring the signal: an ignored signal stays ignored in every program
+//   this one starts (the desktop's file opener, the browser), a handler goes back to the default
+//   when they start.
 // - GTK is told to use X11: the window relies on it (placement, the desktop's window manager),
 //   never on Wayland.
 void PrepareProcess();

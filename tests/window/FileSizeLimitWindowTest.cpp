@@ -115,8 +115,8 @@ TEST_F(WindowTest, TheProgramItselfStartsUnderAFileSizeLimit) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // As a shell starts it: this suite ignores the signal as the program does, and an ignored
-        // signal would pass through exec and hide what the program does itself.
+        // As a shell starts it, with the signal's default action (a caught signal gets it back at
+        // exec anyway; said here so that the test never depends on how this suite is set up).
         std::signal(SIGXFSZ, SIG_DFL);
         const rlimit none{0, 0};
         if (::setrlimit(RLIMIT_FSIZE, &none) != 0) ::_exit(3);

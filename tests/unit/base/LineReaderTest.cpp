@@ -241,6 +241,37 @@ TEST(LineReader, ReopeningStartsAfresh) {
     EXPECT_FALSE(reader.ReadLine(line));
 }
 
+// Only a last line without its line end ran to the end of the file; a carriage return kept in a
+// line before a line feed, or ending the file after lines ended by carriage returns, is no sign.
+TEST(LineReader, TellsWhichLineRanToTheEndOfTheFile) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<bool> unended;  // per line read
+    };
+    const Case cases[] = {
+        {"every line ended", "a\nb\r\n", {false, false}},
+        {"last line open", "a\nb", {false, true}},
+        {"carriage return before a line feed, then one at the end", "a\r\r\nb\r", {false, true}},
+        {"carriage return line ends", "a\rb\r", {false, false}},
+        {"carriage return line ends, last line open", "a\rb", {false, true}},
+        {"one long open line", std::string(40, 'x'), {true}},
+    };
+    for (const Case& c : cases) {
+        TempFile f(c.content);
+        for (std::size_t block : {std::size_t{16}, LineReader::kDefaultBlockSize}) {
+            SCOPED_TRACE(std::string(c.name) + " block " + std::to_string(block));
+            LineReader reader(block);
+            ASSERT_TRUE(reader.Open(f.path()));
+            std::vector<bool> unended;
+            std::string_view line;
+            while (reader.ReadLine(line)) unended.push_back(reader.LineRanToEndOfFile());
+            EXPECT_EQ(unended, c.unended);
+            EXPECT_FALSE(reader.LineRanToEndOfFile()) << "after the end";
+        }
+    }
+}
+
 TEST(ReadFirstLine, GivesTheTitleLineOrAnError) {
     TempFile titled("Name,City\r\n1,2\n");
     TempFile empty("");

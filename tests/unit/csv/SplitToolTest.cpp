@@ -307,6 +307,26 @@ TEST_F(SplitTool, NeverWritesOverItsOwnSource) {
     EXPECT_EQ(ReadAll(source), content);
 }
 
+// A part's name that is a hard link to the source, or to a file elsewhere, is given to the new
+// part; the file behind the old name keeps its bytes.
+TEST_F(SplitTool, APartNameLinkedHardToAnotherFileLeavesThatFileAsItWas) {
+    std::vector<std::string> data;
+    for (int i = 0; i < 30; ++i) data.push_back(Line(i, 99));
+    const std::string content = "t\n" + Join(data, "\n");
+    const std::string source = tmp.Write("in/h.csv", content);
+    const std::string other = tmp.Write("elsewhere/keep.csv", "keep me");
+    fs::create_directories(out + "/h_split");
+    fs::create_hard_link(source, out + "/h_split/h_1.csv");
+    fs::create_hard_link(other, out + "/h_split/h_2.csv");
+    const SplitResult r = Split(source, 2, out);
+    EXPECT_EQ(r.outcome, SplitOutcome::Written);
+    EXPECT_EQ(host.warnings, std::vector<std::string>{});
+    EXPECT_EQ(ReadAll(source), content);
+    EXPECT_EQ(ReadAll(other), "keep me");
+    EXPECT_EQ(ReadAll(out + "/h_split/h_1.csv"), "t\n" + Join({data.begin(), data.begin() + 16}, "\n"));
+    EXPECT_EQ(ReadAll(out + "/h_split/h_2.csv"), "t\n" + Join({data.begin() + 16, data.end()}, "\n"));
+}
+
 // The disk fills: the warning names the part being written, nothing claims success, the parts
 // before it stay whole, and nothing is left under the failed part's name nor beside it. A
 // file-size limit in a child process, set up as the program sets itself up, stands in for the
@@ -390,7 +410,8 @@ TEST_F(SplitTool, NeverWritesThroughALinkAtANameItMakes) {
     r = Split(other, 2, out);
     EXPECT_EQ(r.outcome, SplitOutcome::PartFailed);
     EXPECT_EQ(r.partsWritten, 0);
-    EXPECT_EQ(host.warnings, std::vector<std::string>{"Unable to open [* q`_1`.csv" + refusal});
+    EXPECT_EQ(host.warnings, std::vector<std::string>{"Unable to open [* q`_1`.csv ] & " + QtfEscape(out + "/q_split") +
+                                                      ": " + QtfEscape(SymbolicLinkRefusal())});
     EXPECT_TRUE(fs::is_empty(tmp.path() + "/outside/folder"));
     EXPECT_TRUE(fs::is_symlink(out + "/q_split"));
     ExpectProgressHidden(host);
@@ -490,6 +511,12 @@ INSTANTIATE_TEST_SUITE_P(
         MessyCase{"CarriageReturnAtTheEnd", "endcr.csv", "a,b\n" + Rows(0, 29, "\n") + Line(29, 99) + "\r", 2,
                   SplitOutcome::Written, "endcr_split",
                   {"endcr_1.csv", "a,b\n" + Rows(0, 16, "\n"), "endcr_2.csv", "a,b\n" + Rows(16, 30, "\n")}},
+        // Inside the file a carriage return before a line end's own is data, and stays.
+        MessyCase{"CarriageReturnBeforeALineEnd", "midcr.csv", "a,b\r\n" + Rows(0, 10, "\r\n") + Line(10, 99) +
+                      "\r\r\n" + Rows(11, 30, "\r\n"),
+                  2, SplitOutcome::Written, "midcr_split",
+                  {"midcr_1.csv", "a,b\n" + Rows(0, 10, "\n") + Line(10, 99) + "\r\n" + Rows(11, 16, "\n"),
+                   "midcr_2.csv", "a,b\n" + Rows(16, 30, "\n")}},
         MessyCase{"TwoCarriageReturnsAtTheEnd", "endcr2.csv", "a,b\r\n" + Rows(0, 29, "\r\n") + Line(29, 99) + "\r\r",
                   2, SplitOutcome::Written, "endcr2_split",
                   {"endcr2_1.csv", "a,b\n" + Rows(0, 16, "\n"), "endcr2_2.csv",

@@ -2,6 +2,7 @@
 // writer reports the limit as it reports a full disk, the process goes on, and no unfinished
 // file is left. Each run is a child process, so the limit never reaches the test itself; a child
 // that the limit ends shows as a failure.
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -125,4 +127,32 @@ TEST(ProcessSetup, EveryWriteReportsAFileSizeLimitAndTheProcessGoesOn) {
         // Nothing half written, under its name or a temporary one.
         EXPECT_EQ(Tree(tmp.path()), w.left);
     }
+}
+
+// What the program sets up for itself is not handed on: a program it starts (the desktop's file
+// opener, a browser) is ended by a file-size limit as usual, so SIGXFSZ is not ignored there.
+TEST(ProcessSetup, ProgramsItStartsKeepTheDefaultFileSizeSignal) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PrepareProcess();
+        // Started as the program starts others; cat reports its own signal dispositions.
+        char cat[] = "cat", status[] = "/proc/self/status";
+        char* argv[] = {cat, status, nullptr};
+        gchar* out = nullptr;
+        if (!g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out, nullptr, nullptr,
+                          nullptr))
+            ::_exit(3);
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("SigIgn:", 0) != 0) continue;
+            const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
+            ::_exit((ignored >> (SIGXFSZ - 1)) & 1 ? 1 : 0);
+        }
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: ignored in the started program; 3, 4: it could not be looked at";
 }
