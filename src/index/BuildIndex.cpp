@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -321,7 +322,7 @@ bool Builder::StartDatabase() {
     columnLimit_ = sqlite3_limit(out_.Handle(), SQLITE_LIMIT_COLUMN, -1) - kKeyColumns;
     variableLimit_ = static_cast<std::size_t>(sqlite3_limit(out_.Handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1));
     lengthLimit_ = static_cast<std::size_t>(sqlite3_limit(out_.Handle(), SQLITE_LIMIT_LENGTH, -1));
-    maxLine_ = settings_.maxline > 0 ? settings_.maxline : lengthLimit_;
+    maxLine_ = settings_.maxline > 0 ? settings_.maxline : std::min(kMaxIndexedLine, lengthLimit_);
     Exec("PRAGMA synchronous = 0");
     // The new file is thrown away whole when anything fails, so it needs no journal on disk.
     Exec("PRAGMA journal_mode = MEMORY");

@@ -49,9 +49,8 @@ public:
     virtual void RefreshColumnTitles() = 0;
 };
 
-// The settings the build reads. `maxline` 0 stands for the longest text a table can store, since
-// a longer line could not go in whole anyway; reading a file never needs more memory than about
-// twice the limit.
+// The settings the build reads. `maxline` 0 stands for kMaxIndexedLine (index/IndexFormat.h);
+// reading a file never needs more memory than about twice the limit.
 using IndexBuildSettings = Settings;
 
 // The window's fields that the build writes, under the window's names.
