@@ -24,6 +24,9 @@ inline constexpr const char* kCreateFileList =
 // index may hold in memory for one value far below SQLite's own gigabyte.
 inline constexpr std::size_t kMaxIndexedLine = std::size_t{128} << 20;
 
+// The start of what the search and the build say when another program holds "csvindex.db" locked.
+inline constexpr const char* kIndexInUse = "[* The index is in use by another program. ] &";
+
 // 40 lower-case hexadecimal digits of the SHA-1 of `bytes`.
 std::string Sha1Hex(std::string_view bytes);
 // `fsha` of a path: "s" + Sha1Hex(path).
