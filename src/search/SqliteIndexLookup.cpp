@@ -40,10 +40,14 @@ IndexStatement SqliteIndexLookup::Statement(SearchDriver& search, const IndexedF
         return st;
     };
     if (!OpenFor(search)) {
-        if (IsBusyFailure(session_.LastErrorCode()))
+        if (IsBusyFailure(session_.LastErrorCode())) {
+            // As every index search reports a locked index: the search ends with its report.
+            session_.ClearError();
             search.host().Messages().Warning(kIndexInUseSearch);
-        else
-            search.host().Messages().Information(QtfEscape(session_.LastError()));
+            st.outcome = FileOutcome::ended;
+            return st;
+        }
+        search.host().Messages().Information(QtfEscape(session_.LastError()));
         return stop();
     }
     SqliteLookupContext context{session_, search.host(), homedir_};
