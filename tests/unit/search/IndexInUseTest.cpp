@@ -179,10 +179,13 @@ TEST_P(RebuildWhileInUse, KeepsTheFileAsItIs) {
     index.indexedrecords = 2;
     ForeignLock lock(index.build.dbfile, GetParam().sql);
     ASSERT_TRUE(lock.Held());
+    const int events = index.build.events;
     FolderScan scan;
     EXPECT_FALSE(index.RebuildIndex(scan));
     EXPECT_EQ(index.build.messages.warnings, std::vector<std::string>{kIndexInUseBuild});
     EXPECT_TRUE(index.build.messages.infos.empty());
+    // Told before the folder was scanned, not after a whole build thrown away.
+    EXPECT_EQ(index.build.events, events);
     lock.Release();
     EXPECT_EQ(FileBytes(index.build.dbfile), before);
     EXPECT_EQ(index.indexedrecords, 2);

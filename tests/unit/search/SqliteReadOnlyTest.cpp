@@ -214,13 +214,22 @@ TEST_F(SqliteReadOnly, AValueCannotGrowPastTheLimit) {
 }
 
 // The limit leaves room for everything the index can hold: a whole row of the longest line the
-// build stores, and a sort key made from it.
+// build stores, and a sort key made from it. Only the user's session has it.
 TEST_F(SqliteReadOnly, TheLimitIsAboveTheLongestLineTheIndexStores) {
     SqliteSession session;
     ASSERT_TRUE(OpenSqliteLookupSession(session, index.build.dbfile));
     const int limit = sqlite3_limit(session.Handle(), SQLITE_LIMIT_LENGTH, -1);
     EXPECT_GE(static_cast<std::size_t>(limit), 2 * kMaxIndexedLine);
     EXPECT_LT(limit, 999999999);
+    // And the switches that guard the session besides the authorizer.
+    for (const int setting : {SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION}) {
+        int on = -1;
+        sqlite3_db_config(session.Handle(), setting, -1, &on);
+        EXPECT_EQ(on, 0) << setting;
+    }
+    int defensive = -1;
+    sqlite3_db_config(session.Handle(), SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
+    EXPECT_EQ(defensive, 1);
     // The session of the index itself keeps SQLite's own limit: the build writes rows up to it.
     EXPECT_GT(static_cast<std::size_t>(sqlite3_limit(index.Database().Handle(), SQLITE_LIMIT_LENGTH, -1)),
               2 * kMaxIndexedLine);
