@@ -8,22 +8,16 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "IndexSearchFixture.h"
 #include "search/SqliteIndexLookup.h"
 
 using namespace vantrel;
+using vantrel::testing::FileBytes;
 using vantrel::testing::IndexSearchFixture;
 
 namespace {
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Another process that runs `sql` on the database and keeps what it holds (a transaction, or a
 // read in progress with its statement left unfinished) until Release().

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,12 @@
 namespace vantrel::testing {
 
 using Grid = std::vector<std::vector<std::string>>;
+
+// Every byte of a file (empty when it cannot be read), to tell that a file was left as it was.
+inline std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 struct IndexSearchFixture : ::testing::Test {
     TempFolder dir;      // holds "search" and "include"

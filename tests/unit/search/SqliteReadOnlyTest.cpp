@@ -8,8 +8,6 @@
 #include <sys/resource.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "IndexSearchFixture.h"
 #include "index/FoldingLike.h"
@@ -17,14 +15,10 @@
 #include "search/SqliteLookup.h"
 
 using namespace vantrel;
+using vantrel::testing::FileBytes;
 using vantrel::testing::IndexSearchFixture;
 
 namespace {
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 struct SqliteReadOnly : IndexSearchFixture {
     std::string other;  // a file no statement may create
@@ -41,6 +35,23 @@ struct SqliteReadOnly : IndexSearchFixture {
     std::string WithOther(std::string sql) const {
         for (std::size_t at = sql.find('@'); at != std::string::npos; at = sql.find('@')) sql.replace(at, 1, other);
         return sql;
+    }
+    // Typed under "Sqlite", each criteria text ends the search at its first file with the SQL
+    // error box holding `error`, before anything enters the grid.
+    void ExpectEachStopsWith(const std::vector<std::string>& criteria, const std::string& error) {
+        SqliteIndexLookup sqlite(index, dir.path() + "/home");
+        sqlite.AttachTo(searcher);
+        host.reminders = false;  // the commas in these statements would bring the reminder first
+        for (const std::string& text : criteria) {
+            SCOPED_TRACE(text);
+            host.messages.information.clear();
+            host.gridFills.clear();
+            Run(text, kSqlite);
+            ASSERT_EQ(host.messages.information.size(), 1u);
+            EXPECT_NE(host.messages.information[0].find(error), std::string::npos) << host.messages.information[0];
+            EXPECT_TRUE(host.gridFills.empty());
+            EXPECT_TRUE(host.shown["searchbutton"]);
+        }
     }
     void ExpectIndexUntouched() {
         EXPECT_EQ(FileBytes(index.build.dbfile), indexBytes) << "the index file changed";
@@ -164,24 +175,11 @@ TEST_F(SqliteReadOnly, OrdinarySelectsStillRun) {
 // Through the whole search: typed under "Sqlite", each is refused with the SQL error box, the
 // search stops, and the index file keeps every byte.
 TEST_F(SqliteReadOnly, TheSearchShowsTheRefusalAndStops) {
-    SqliteIndexLookup sqlite(index, dir.path() + "/home");
-    sqlite.AttachTo(searcher);
-    host.reminders = false;  // the commas in these statements would bring the reminder first
-    for (const char* criteria :
-         {"select fts3_tokenizer('simple') as a, 1, 2, 3 from index",
-          "select * from index where fts3_tokenizer('simple', x'4141414141414141') is not null",
-          "name = 'Ann' and fts3_tokenizer('porter') is not null",
-          "select * from index where load_extension('/nonexistent') is null"}) {
-        SCOPED_TRACE(criteria);
-        host.messages.information.clear();
-        host.gridFills.clear();
-        Run(criteria, kSqlite);
-        ASSERT_EQ(host.messages.information.size(), 1u);
-        EXPECT_NE(host.messages.information[0].find("not authorized"), std::string::npos)
-            << host.messages.information[0];
-        EXPECT_TRUE(host.gridFills.empty());
-        EXPECT_TRUE(host.shown["searchbutton"]);
-    }
+    ExpectEachStopsWith({"select fts3_tokenizer('simple') as a, 1, 2, 3 from index",
+                         "select * from index where fts3_tokenizer('simple', x'4141414141414141') is not null",
+                         "name = 'Ann' and fts3_tokenizer('porter') is not null",
+                         "select * from index where load_extension('/nonexistent') is null"},
+                        "not authorized");
     ExpectIndexUntouched();
 }
 
@@ -189,24 +187,13 @@ TEST_F(SqliteReadOnly, TheSearchShowsTheRefusalAndStops) {
 // too big" in the SQL error box, without the memory: the process stays far below what any one of
 // these values would take.
 TEST_F(SqliteReadOnly, AValueCannotGrowPastTheLimit) {
-    SqliteIndexLookup sqlite(index, dir.path() + "/home");
-    sqlite.AttachTo(searcher);
-    host.reminders = false;  // the commas in these statements would bring the reminder first
-    for (const char* criteria :
-         {"select 1,2,'x',a as table1 from (select printf('%.*c', 999999999, 'x') as a, printf('%.*c', 999999999, "
-          "'y') as b, printf('%.*c', 999999999, 'z') as c)",
-          "select 1,2,'x',hex(randomblob(999999999)) as table1",
-          "select 1,2,'x',length(zeroblob(999999999)) as table1",
-          "select 1,2,'x',length(replace(printf('%.*c', 1000, 'x'), 'x', printf('%.*c', 999999, 'y'))) as table1",
-          "select * from index where length(printf('%.*c', 999999999, vtl_name)) > 0"}) {
-        SCOPED_TRACE(criteria);
-        host.messages.information.clear();
-        Run(criteria, kSqlite);
-        ASSERT_EQ(host.messages.information.size(), 1u);
-        EXPECT_NE(host.messages.information[0].find("string or blob too big"), std::string::npos)
-            << host.messages.information[0];
-        EXPECT_TRUE(host.gridFills.empty());
-    }
+    ExpectEachStopsWith(
+        {"select 1,2,'x',a as table1 from (select printf('%.*c', 999999999, 'x') as a, printf('%.*c', 999999999, "
+         "'y') as b, printf('%.*c', 999999999, 'z') as c)",
+         "select 1,2,'x',hex(randomblob(999999999)) as table1", "select 1,2,'x',length(zeroblob(999999999)) as table1",
+         "select 1,2,'x',length(replace(printf('%.*c', 1000, 'x'), 'x', printf('%.*c', 999999, 'y'))) as table1",
+         "select * from index where length(printf('%.*c', 999999999, vtl_name)) > 0"},
+        "string or blob too big");
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     EXPECT_LT(usage.ru_maxrss, 512 * 1024) << "peak memory in KiB";
