@@ -3,6 +3,8 @@
 // a recording host, the index side, and the window's side of the index (session, flags, rebuild).
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +23,14 @@
 namespace vantrel::testing {
 
 using Grid = std::vector<std::vector<std::string>>;
+
+// The most memory the process has held so far, in KiB. What an operation takes shows as the
+// growth of this peak across it.
+inline long PeakMemoryKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 // Every byte of a file (empty when it cannot be read), to tell that a file was left as it was.
 inline std::string FileBytes(const std::string& path) {

@@ -2,8 +2,6 @@
 // one warning per search that says why, never one per file, and never a statement of gigabytes.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include "IndexSearchFixture.h"
 #include "search/ColumnLetters.h"
 #include "search/IndexQuery.h"
@@ -11,6 +9,7 @@
 
 using namespace vantrel;
 using vantrel::testing::IndexSearchFixture;
+using vantrel::testing::PeakMemoryKiB;
 
 namespace {
 
@@ -57,7 +56,9 @@ TEST_F(IndexSearchLimits, AStatementPastTheBoundIsRefusedBeforeItIsMade) {
     for (int f = 0; f < 3; ++f) WriteWide("wide" + std::to_string(f) + ".csv", 1997);
     const std::string narrow = Write("narrow.csv", "Name,Note\nAnn," + value + "\nBob,x\n");
     Build();
+    const long before = PeakMemoryKiB();
     Run(value);
+    EXPECT_LT(PeakMemoryKiB() - before, 64 * 1024) << "growth of the peak memory in KiB";
     ASSERT_EQ(host.messages.warnings.size(), 1u);
     const std::string& warning = host.messages.warnings[0];
     EXPECT_EQ(warning.rfind("[* The criteria are too long for an index search. ] &The statement for [* ", 0), 0u)
@@ -67,10 +68,6 @@ TEST_F(IndexSearchLimits, AStatementPastTheBoundIsRefusedBeforeItIsMade) {
     EXPECT_EQ(search.resultcount(), 1);
     ASSERT_EQ(HitRows(), std::vector<std::string>{"1"});
     EXPECT_EQ(GridRows()[1][0], narrow);
-
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "peak memory in KiB";
 }
 
 // Right at the bound the statement runs; one byte past it, it is refused.

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 
@@ -17,6 +16,7 @@
 using namespace vantrel;
 using vantrel::testing::FileBytes;
 using vantrel::testing::IndexSearchFixture;
+using vantrel::testing::PeakMemoryKiB;
 
 namespace {
 
@@ -187,16 +187,18 @@ TEST_F(SqliteReadOnly, TheSearchShowsTheRefusalAndStops) {
 // too big" in the SQL error box, without the memory: the process stays far below what any one of
 // these values would take.
 TEST_F(SqliteReadOnly, AValueCannotGrowPastTheLimit) {
+    const long before = PeakMemoryKiB();
     ExpectEachStopsWith(
         {"select 1,2,'x',a as table1 from (select printf('%.*c', 999999999, 'x') as a, printf('%.*c', 999999999, "
          "'y') as b, printf('%.*c', 999999999, 'z') as c)",
          "select 1,2,'x',hex(randomblob(999999999)) as table1", "select 1,2,'x',length(zeroblob(999999999)) as table1",
-         "select 1,2,'x',length(replace(printf('%.*c', 1000, 'x'), 'x', printf('%.*c', 999999, 'y'))) as table1",
          "select * from index where length(printf('%.*c', 999999999, vtl_name)) > 0"},
         "string or blob too big");
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    EXPECT_LT(usage.ru_maxrss, 512 * 1024) << "peak memory in KiB";
+    EXPECT_LT(PeakMemoryKiB() - before, 64 * 1024) << "growth of the peak memory in KiB";
+    // replace() grows its value step by step, and stops at the limit.
+    ExpectEachStopsWith(
+        {"select 1,2,'x',length(replace(printf('%.*c', 1000, 'x'), 'x', printf('%.*c', 999999, 'y'))) as table1"},
+        "string or blob too big");
     ExpectIndexUntouched();
 }
 
