@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "common/BenchCommon.h"
+#include "shell/ProcessSetup.h"
 #include "shell/WindowState.h"
 #include "results/ui/ResultGrid.h"
 #include "shell/ui/vantrel3.h"
@@ -84,7 +85,7 @@ void Push(wxButton* button) {
 wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 int main(int argc, char** argv) {
-    setenv("GDK_BACKEND", "x11", 1);
+    vantrel::PrepareProcess();  // as the program's main starts
     setenv("NO_AT_BRIDGE", "1", 1);
     const std::string data = "/work/bench-data/hostile";
     std::filesystem::create_directories(data);

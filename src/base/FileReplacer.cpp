@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "base/MadeFolder.h"
+#include "base/Path.h"
 #include "base/WriteAll.h"
 
 namespace vantrel {
@@ -22,30 +24,49 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
 std::string ErrorText(int error) { return g_strerror(error); }
 
-FileReplacer::FileReplacer(std::string path) : path_(std::move(path)) {}
+FileReplacer::FileReplacer(std::string path) : path_(std::move(path)), dir_(AT_FDCWD), followLinks_(true) {}
+
+FileReplacer::FileReplacer(const MadeFolder& folder, std::string_view name)
+    : path_(JoinPath(folder.Path(), name)), dir_(folder.Descriptor()), followLinks_(false), target_(name) {}
 
 FileReplacer::~FileReplacer() { Abandon(); }
 
+bool FileReplacer::RefusedLink() const {
+    struct stat st {};
+    return !followLinks_ && ::fstatat(dir_, target_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool FileReplacer::Open(std::string& error) {
     Abandon();
-    target_ = path_;
+    if (dir_ < 0 && dir_ != AT_FDCWD) {
+        error = ErrorText(EBADF);
+        return false;
+    }
+    if (RefusedLink()) {
+        error = SymbolicLinkRefusal();
+        return false;
+    }
+    if (followLinks_) {
+        target_ = path_;
+        struct stat st {};
+        if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            if (char* real = ::realpath(path_.c_str(), nullptr)) {
+                target_ = real;
+                std::free(real);
+            }
+        }
+    }
     mode_t mode = 0644;
     bool replacing = false;
     struct stat st {};
-    if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path_.c_str(), nullptr)) {
-            target_ = real;
-            std::free(real);
-        }
-    }
-    if (::stat(target_.c_str(), &st) == 0) {
+    if (::fstatat(dir_, target_.c_str(), &st, 0) == 0) {
         if (S_ISDIR(st.st_mode)) {
             error = ErrorText(EISDIR);
             return false;
         }
         // The rename would replace a file that the user may not write, or made read-only for
         // everyone: opening it for writing would have been refused, and so is replacing it.
-        if ((st.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) {
+        if ((st.st_mode & 0222) == 0 || ::faccessat(dir_, target_.c_str(), W_OK, 0) != 0) {
             error = ErrorText((st.st_mode & 0222) == 0 ? EACCES : errno);
             return false;
         }
@@ -57,10 +78,11 @@ bool FileReplacer::Open(std::string& error) {
     // A name may take 255 bytes; the temporary one adds a dot and a suffix, so it holds only the
     // start of the target's name.
     const std::string name = (slash == std::string::npos ? target_ : target_.substr(slash + 1)).substr(0, 200);
-    // A hidden name of this process, so that two copies of the program never share one.
+    // A hidden name of this process, so that two copies of the program never share one. O_EXCL
+    // never opens through a link left at that name.
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp_ = folder + "." + name + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0644);
+        fd_ = ::openat(dir_, temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0644);
         if (fd_ >= 0 || errno != EEXIST) break;
     }
     if (fd_ < 0) {
@@ -101,7 +123,7 @@ bool FileReplacer::Commit(std::string& error) {
     }
     bool ok = Flush();
     // Some file systems report a full disk or a lost server only here.
-    if (ok && ::fsync(fd_) != 0) {
+    if (ok && sync_ && ::fsync(fd_) != 0) {
         errno_ = errno;
         ok = false;
     }
@@ -110,13 +132,17 @@ bool FileReplacer::Commit(std::string& error) {
         ok = false;
     }
     fd_ = -1;
-    if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    // A link put at the name while the file was written: the rename would replace it, which
+    // touches nothing outside, but the name is not the program's to take.
+    const bool refused = ok && RefusedLink();
+    if (ok && !refused && ::renameat(dir_, temp_.c_str(), dir_, target_.c_str()) != 0) {
         errno_ = errno;
         ok = false;
     }
-    if (!ok) {
-        error = ErrorText(errno_);
-        ::unlink(temp_.c_str());
+    if (!ok || refused) {
+        error = refused ? SymbolicLinkRefusal() : ErrorText(errno_);
+        ::unlinkat(dir_, temp_.c_str(), 0);
+        ok = false;
     }
     temp_.clear();
     return ok;
@@ -125,7 +151,7 @@ bool FileReplacer::Commit(std::string& error) {
 void FileReplacer::Abandon() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+    if (!temp_.empty()) ::unlinkat(dir_, temp_.c_str(), 0);
     temp_.clear();
     buffer_.clear();
 }

@@ -10,20 +10,33 @@
 //   out.Write(line); ...                     // false from the first failed write on
 //   if (!out.Commit(error)) ...;            // error says why ("No space left on device")
 //
-// A target that is a symbolic link is written where the link points. The new file gets the
-// mode of the file it replaces, or 0644 less the umask. A file that cannot be written, or whose
-// mode lets no one write it, is not replaced: Open fails.
+// A path the user chose: a target that is a symbolic link is written where the link points.
+// A name the program makes itself, in a folder it made (base/MadeFolder.h): a symbolic link at
+// that name is never followed nor replaced; Open, or Commit when one appeared meanwhile, fails
+// and the link stays as it is.
+//
+// The new file gets the mode of the file it replaces, or 0644 less the umask. A file that cannot
+// be written, or whose mode lets no one write it, is not replaced: Open fails.
 #include <string>
 #include <string_view>
 
 namespace vantrel {
 
+class MadeFolder;
+
 class FileReplacer {
 public:
     explicit FileReplacer(std::string path);
+    // `name` in `folder`, which must stay open until the file is committed or abandoned.
+    FileReplacer(const MadeFolder& folder, std::string_view name);
     ~FileReplacer();  // abandons a file that was not committed
     FileReplacer(const FileReplacer&) = delete;
     FileReplacer& operator=(const FileReplacer&) = delete;
+
+    // Commit flushes the file to the disk before it takes the name, unless told not to: a crash
+    // of the whole system can then leave the name holding less than was written, but a failed
+    // write or a process that dies still leave nothing under it.
+    void SyncOnCommit(bool sync) { sync_ = sync; }
 
     bool Open(std::string& error);
     bool Write(std::string_view bytes);
@@ -35,9 +48,14 @@ public:
 
 private:
     bool Flush();
+    // The target's name is a symbolic link, where links are not followed.
+    bool RefusedLink() const;
 
     std::string path_;
-    std::string target_;  // path_ with a symbolic link resolved
+    int dir_;              // the folder that target_ and temp_ are relative to (AT_FDCWD: none)
+    bool followLinks_;
+    bool sync_ = true;
+    std::string target_;  // the name that is replaced: path_, or where its link points
     std::string temp_;
     int fd_ = -1;
     int errno_ = 0;  // the first failure of a write

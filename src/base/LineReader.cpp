@@ -169,6 +169,7 @@ bool LineReader::Prepare() {
 }
 
 bool LineReader::ReadLine(std::string_view& line) {
+    unended_ = false;
     if (!Prepare()) return false;
     if (skipLf_) {  // a line feed right after a carriage return belongs to that line end
         skipLf_ = false;
@@ -202,6 +203,7 @@ bool LineReader::ReadLine(std::string_view& line) {
             if (errno_ != 0 || begin_ == end_ || LineTooLong(end_ - begin_)) return false;
             // The last line has no line feed; a carriage return there is not a line end.
             line = std::string_view(buffer_ + begin_, end_ - begin_);
+            unended_ = true;
             position_ += end_ - begin_;
             begin_ = end_;
             scanned_ = 0;

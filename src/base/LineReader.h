@@ -60,6 +60,8 @@ public:
 
     // The next line. False at the end of the file, or when reading failed (Failed() tells).
     bool ReadLine(std::string_view& line);
+    // The line ReadLine gave last had no line end: it ran to the end of the file.
+    bool LineRanToEndOfFile() const { return unended_; }
 
     // Every whole line the block holds (at least one; the block grows for a longer one), as one
     // view: each line with its line feed, the last line of the file also without one. Lines are
@@ -108,6 +110,7 @@ private:
     bool atStart_ = false;  // nothing handed out yet: a byte order mark may still be there
     bool crEnds_ = false;   // lines end at carriage returns (no line feed where one was due)
     bool skipLf_ = false;   // the last line ended at a carriage return
+    bool unended_ = false;  // the line ReadLine gave last ended with the file
     bool abandoned_ = false;
     std::uint64_t position_ = 0;
     std::uint64_t bytesRead_ = 0;

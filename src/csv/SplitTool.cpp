@@ -4,16 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
+#include <optional>
 #include <thread>
 
+#include "base/FileReplacer.h"
 #include "base/LineReader.h"
+#include "base/MadeFolder.h"
 #include "base/OpenRegularFile.h"
 #include "base/Path.h"
 #include "base/QtfEscape.h"
-#include "base/WriteAll.h"
 
 namespace vantrel {
 
@@ -21,9 +21,22 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string_view FileName(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+// The source's name, read as every path of the program is read: a backslash separates folders
+// as a slash does, so 'a\b.csv' is 'b.csv', and the parts never reach into another folder.
+std::string FileName(std::string_view path) {
+    const std::string slashed = ToForwardSlashes(path);
+    return slashed.substr(slashed.rfind('/') + 1);
+}
+
+std::string Title(std::string_view path) { return std::string(FileTitle(FileName(path))); }
+
+// A line as it goes into a part. The reader keeps a carriage return that is the file's last byte
+// as part of the last line; it is that line's end, without the line feed, and the parts end every
+// line with a line feed alone.
+bool ReadSourceLine(LineReader& reader, std::string_view& line) {
+    if (!reader.ReadLine(line)) return false;
+    if (reader.LineRanToEndOfFile() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
 }
 
 // The line reader drops a byte order mark before the titles; the parts get it back from here.
@@ -36,74 +49,6 @@ bool StartsWithByteOrderMark(const std::string& path) {
     ::close(fd);
     return mark;
 }
-
-// One part file, written through a large buffer: a write call per line would cost more than the
-// copying itself. Every failure is kept, so a full disk is never taken for a finished part.
-class PartFile {
-public:
-    PartFile() { buffer_.reserve(kBufferSize); }
-    ~PartFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    PartFile(const PartFile&) = delete;
-    PartFile& operator=(const PartFile&) = delete;
-
-    // Refuses the source itself (a link in the output folder pointing back at it): truncating
-    // it would destroy the data being split.
-    bool Open(const std::string& path, const struct stat& source) {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && st.st_dev == source.st_dev && st.st_ino == source.st_ino) {
-            errno_ = EINVAL;
-            return false;
-        }
-        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        errno_ = fd_ < 0 ? errno : 0;
-        buffer_.clear();
-        return fd_ >= 0;
-    }
-
-    // The line and a line feed.
-    bool WriteLine(std::string_view line) {
-        if (buffer_.size() + line.size() + 1 > kBufferSize) {
-            if (!Flush()) return false;
-            if (line.size() >= kBufferSize) {
-                if (!WriteAll(fd_, line)) return Fail();
-                line = {};
-            }
-        }
-        buffer_.append(line);
-        buffer_.push_back('\n');
-        return true;
-    }
-
-    bool Close() {
-        const bool flushed = Flush();
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0 && flushed) return Fail();
-        return flushed;
-    }
-
-    std::string Error() const { return std::strerror(errno_); }
-
-private:
-    static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
-
-    bool Flush() {
-        if (errno_ != 0) return false;
-        const bool ok = WriteAll(fd_, buffer_);
-        buffer_.clear();
-        return ok || Fail();
-    }
-    bool Fail() {
-        errno_ = errno != 0 ? errno : EIO;
-        return false;
-    }
-
-    int fd_ = -1;
-    int errno_ = 0;
-    std::string buffer_;
-};
 
 struct ProgressText {
     std::string_view title;
@@ -134,12 +79,10 @@ private:
 
 std::string SplitOutputFolder(const std::string& homedir, std::string_view folder, std::string_view source) {
     const std::string root = folder.empty() ? JoinPath(homedir, "VTL-SPLIT") : std::string(folder);
-    return ToForwardSlashes(JoinPath(root, std::string(FileTitle(source)) + "_split"));
+    return ToForwardSlashes(JoinPath(root, Title(source) + "_split"));
 }
 
-std::string SplitPartName(std::string_view source, int64_t k) {
-    return std::string(FileTitle(source)) + "_" + std::to_string(k) + ".csv";
-}
+std::string SplitPartName(std::string_view source, int64_t k) { return Title(source) + "_" + std::to_string(k) + ".csv"; }
 
 bool SplitTooSmall(int64_t size, int parts) { return parts < 2 || size <= int64_t{parts} * 1000; }
 
@@ -153,11 +96,14 @@ SplitResult SplitIntoParts(Host& host, const std::string& homedir, const std::st
     MessageSink& messages = host.Messages();
     HideProgressAtEnd progressShown(host);
 
-    // Made on every split, also when the parts go elsewhere; a folder that cannot be made shows
-    // up as the failure to create part 1.
+    // Made on every split, also when the parts go elsewhere. The part folder is the split's own
+    // name: never taken through a symbolic link. A folder that cannot be made shows up as the
+    // failure to create part 1.
     EnsureFolder(ToForwardSlashes(JoinPath(homedir, "VTL-SPLIT")));
     result.folder = SplitOutputFolder(homedir, folder, source);
-    EnsureFolder(result.folder);
+    MadeFolder partFolder;
+    std::string folderError;
+    if (partFolder.Open(result.folder, folderError) && partFolder.Created()) ::fchmod(partFolder.Descriptor(), 0755);
 
     LineReader reader;
     reader.SetMaxLineLength(options.maxline > 0 ? options.maxline : kMaxFirstLine);
@@ -173,7 +119,7 @@ SplitResult SplitIntoParts(Host& host, const std::string& homedir, const std::st
         return result;
     }
     const int64_t chunk = SplitChunk(size, parts);
-    const std::string_view title = FileTitle(source);
+    const std::string title = Title(source);
     const ProgressText text{title, parts};
 
     auto readFailed = [&] {
@@ -183,33 +129,51 @@ SplitResult SplitIntoParts(Host& host, const std::string& homedir, const std::st
     };
     std::string titleline = StartsWithByteOrderMark(source) ? std::string(kByteOrderMark) : std::string();
     std::string_view line;
-    if (reader.ReadLine(line)) titleline.append(line);
+    if (ReadSourceLine(reader, line)) titleline.append(line);
     if (reader.Failed()) return readFailed();
 
-    host.SetStatus(" Splitting " + std::string(FileName(source)));
+    host.SetStatus(" Splitting " + FileName(source));
 
-    PartFile splitout;
+    // Each part is written beside its name and takes it only when complete: a part that fails,
+    // or a split that is killed, leaves nothing under a part's name that looks finished.
+    std::optional<FileReplacer> splitout;
     int64_t k = 1;
-    std::string partpath;
     auto openPart = [&] {
-        partpath = JoinPath(result.folder, SplitPartName(source, k));
-        if (splitout.Open(partpath, sourceStat)) return true;
+        const std::string name = SplitPartName(source, k);
+        splitout.emplace(partFolder, name);
+        // Parts copy a source that stays as it is, so they are not flushed to the disk one by
+        // one, which would make the split wait for the disk to write gigabytes. A failed write or
+        // a split that dies still leaves nothing under a part's name.
+        splitout->SyncOnCommit(false);
+        std::string error = folderError;
+        if (folderError.empty() && splitout->Open(error)) return true;
         result.outcome = SplitOutcome::PartFailed;
-        messages.Warning("Unable to open [* " + QtfEscape(SplitPartName(source, k)));
+        std::string message = "Unable to open [* " + QtfEscape(name);
+        // A link is refused by rule, not by the system; the user is told why.
+        if (error == SymbolicLinkRefusal()) message += " ] & " + QtfEscape(error);
+        messages.Warning(message);
+        return false;
+    };
+    auto writeLine = [&](std::string_view bytes) { return splitout->Write(bytes) && splitout->Write("\n"); };
+    // After a failed write the commit fails too, says why, and takes the unfinished part away.
+    auto closePart = [&] {
+        std::string error;
+        if (splitout->Commit(error)) return true;
+        result.outcome = SplitOutcome::WriteFailed;
+        messages.Warning("Unable to write [* " + QtfEscape(splitout->Path()) + " ] & " + QtfEscape(error));
         return false;
     };
     auto writeFailed = [&] {
-        result.outcome = SplitOutcome::WriteFailed;
-        messages.Warning("Unable to write [* " + QtfEscape(partpath) + " ] & " + QtfEscape(splitout.Error()));
+        closePart();
         return result;
     };
     if (!openPart()) return result;
-    if (!splitout.WriteLine(titleline)) return writeFailed();
+    if (!writeLine(titleline)) return writeFailed();
 
     int64_t count = 0;
-    while (reader.ReadLine(line)) {
+    while (ReadSourceLine(reader, line)) {
         if (count >= chunk) {
-            if (!splitout.Close()) return writeFailed();
+            if (!closePart()) return result;
             ++result.partsWritten;
             ShowPart(host, text, k, count, chunk);
             host.ProcessEvents();
@@ -218,14 +182,14 @@ SplitResult SplitIntoParts(Host& host, const std::string& homedir, const std::st
             ++k;
             count = 0;
             if (!openPart()) return result;
-            if (!splitout.WriteLine(titleline)) return writeFailed();
+            if (!writeLine(titleline)) return writeFailed();
         }
-        if (!splitout.WriteLine(line)) return writeFailed();
+        if (!writeLine(line)) return writeFailed();
         count += static_cast<int64_t>(line.size());
     }
     ShowPart(host, text, k, count, chunk);
     // A part holds whole lines only, so the one open when reading fails is kept like the others.
-    if (!splitout.Close()) return writeFailed();
+    if (!closePart()) return result;
     ++result.partsWritten;
     if (reader.Failed()) return readFailed();
     host.SetStatus("");

@@ -10,6 +10,11 @@
 // alone. A UTF-8 byte order mark before the titles is written at the start of every part, so
 // each part keeps the encoding mark its source had.
 //
+// A part is written beside its name and takes it only once it is complete, so a failed write or
+// a killed split leaves nothing under a part's name. The part folder and the parts are names the
+// split makes itself: a symbolic link at one of them is not followed, the part is not written, and
+// nothing outside the folder is touched.
+//
 // Pending events are processed after every part closed, followed by a short pause; that is when
 // the progress bars, their labels and the status text are brought up to date. Every problem is
 // reported through the host's messages; the parts written before it stay on disk.
@@ -26,7 +31,7 @@ enum class SplitOutcome {
     NoSource,     // no regular file at the path: nothing happens, nothing is said
     Unreadable,   // "Unable to open [* " and the source
     TooSmall,     // "File to small to need splitting"
-    PartFailed,   // a part could not be created: "Unable to open [* " and its name
+    PartFailed,   // a part could not be created: "Unable to open [* " and its name (and why, for a link)
     WriteFailed,  // reading the source or writing a part failed (a full disk)
     Written,      // every part is on disk
 };
@@ -38,7 +43,8 @@ struct SplitResult {
 };
 
 // Where the parts of `source` go: `folder`, or "VTL-SPLIT" in `homedir` when `folder` is empty,
-// joined with the source's title and "_split".
+// joined with the source's title and "_split". The title is the name after the source's last
+// slash or backslash, without its extension ('/d/a\b.csv' gives 'b').
 std::string SplitOutputFolder(const std::string& homedir, std::string_view folder, std::string_view source);
 // The file name of part k: the source's title, "_", k and ".csv".
 std::string SplitPartName(std::string_view source, int64_t k);

@@ -1,12 +1,10 @@
 #include "results/ResultExport.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <memory>
 #include <optional>
 
 #include "base/FileReplacer.h"
+#include "base/MadeFolder.h"
 #include "base/Path.h"
 #include "base/SystemCharset.h"
 #include "base/Trim.h"
@@ -17,14 +15,6 @@ namespace vantrel {
 
 namespace {
 
-// Makes the export folder with mode 0755 unless it is there; false with the reason otherwise.
-bool MakeFolder(const std::string& path, std::string& error) {
-    if (IsFolder(path)) return true;
-    if (::mkdir(path.c_str(), 0755) == 0) return true;
-    error = ErrorText(errno == EEXIST ? ENOTDIR : errno);
-    return false;
-}
-
 std::string CharsetError(std::size_t row, const SystemCharsetEncoder& encoder) {
     return "Row " + std::to_string(row + 1) + " of the grid holds characters that the system character set " +
            encoder.Name() + " cannot hold";
@@ -34,6 +24,8 @@ std::string CharsetError(std::size_t row, const SystemCharsetEncoder& encoder) {
 class LineWriter {
 public:
     LineWriter(const std::string& path, SystemCharsetEncoder* encoder) : out_(path), encoder_(encoder) {}
+    LineWriter(const MadeFolder& folder, std::string_view name, SystemCharsetEncoder* encoder)
+        : out_(folder, name), encoder_(encoder) {}
 
     bool Open() { return out_.Open(error_) || Fail(); }
 
@@ -126,7 +118,9 @@ FolderExport ExportToFolder(const ResultGridModel& grid, std::string_view chosen
     FolderExport result;
     // The chooser gives a real path: a backslash in it is part of a folder's name.
     result.folder = JoinPath(chosenFolder, kExportFolderName);
-    if (!MakeFolder(result.folder, result.folderError)) return result;
+    // The files go into the folder opened here, whatever takes its name meanwhile.
+    MadeFolder folder;
+    if (!folder.Open(result.folder, result.folderError)) return result;
 
     std::optional<SystemCharsetEncoder> encoder;
     if (usesystemcharset) encoder.emplace();
@@ -157,10 +151,11 @@ FolderExport ExportToFolder(const ResultGridModel& grid, std::string_view chosen
         if (!titleRow) continue;
         if (!out) {
             // A title row without hit rows writes no file, so a file is named after its first hit.
+            const std::string name = UniqueExportName(GetCellText(grid, r, 0), taken);
             ExportedFile file;
-            file.path = JoinPath(result.folder, UniqueExportName(GetCellText(grid, r, 0), taken));
+            file.path = JoinPath(result.folder, name);
             result.files.push_back(std::move(file));
-            out = std::make_unique<LineWriter>(result.files.back().path, encoder ? &*encoder : nullptr);
+            out = std::make_unique<LineWriter>(folder, name, encoder ? &*encoder : nullptr);
             width = ExportWidth(grid, *titleRow);
             if (out->Open()) {
                 AppendLine(line, grid, *titleRow, width);

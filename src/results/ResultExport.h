@@ -11,6 +11,9 @@
 //   Each file is named "result-" and the source file's name, and holds the file's title row and
 //   its hit rows, every line as wide as the title row (up to its last title that is not empty),
 //   with CR LF line ends. A second source file of the same name gets "result-a-2.csv", and so on.
+//   These names, "search_results" included, are the export's own: a symbolic link found at one
+//   is not followed (such a file is reported as not written, the folder as not made), so nothing
+//   outside the chosen folder is ever written. The single file goes where the user pointed.
 //
 // One file of the whole grid (File > "Save results to a single file"):
 //

@@ -78,6 +78,16 @@ DesktopEntryWrite WriteEntry(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+std::string DesktopPathObstacle(std::string_view path) {
+    if (!IsValidUtf8(path)) return "is not valid UTF-8 text, and a desktop entry can hold only UTF-8 text.";
+    for (unsigned char c : path) {
+        // Line feed, TAB and carriage return have escapes; the other control characters none.
+        if ((c < 0x20 && c != '\n' && c != '\t' && c != '\r') || c == 0x7f)
+            return "holds a control character, which a desktop entry cannot hold.";
+    }
+    return {};
+}
+
 std::string DesktopCategories(std::string_view xdgContent) {
     std::string upper;
     AppendUpperUtf8(xdgContent.substr(0, xdgContent.find('\n')), upper);
@@ -197,6 +207,18 @@ DesktopLinkMessage DescribeDesktopEntryWrites(const std::vector<DesktopEntryWrit
     m.qtf = "The desktop entry could not be written to:" + failed;
     if (!done.empty()) m.qtf += "&&It was written to:" + done;
     return m;
+}
+
+DesktopLinkMessage AddDesktopEntries(std::string_view categories, std::string_view exe, std::string_view iconfile,
+                                     const std::string& homedir, const std::string& exedir) {
+    for (std::string_view path : {exe, iconfile}) {
+        // Written as it is, the entry would be one that the desktop's menus reject.
+        const std::string reason = DesktopPathObstacle(path);
+        if (reason.empty()) continue;
+        return {true, "[* No desktop entry was written.] &The path " + QtfEscape(path) + " " + reason +
+                          " Move the program to a folder whose path is plain UTF-8 text and try again."};
+    }
+    return DescribeDesktopEntryWrites(WriteDesktopEntries(DesktopEntryText(categories, exe, iconfile), homedir, exedir));
 }
 
 }  // namespace vantrel

@@ -48,4 +48,15 @@ struct DesktopLinkMessage {
 };
 DesktopLinkMessage DescribeDesktopEntryWrites(const std::vector<DesktopEntryWrite>& writes);
 
+// Why `path` cannot stand in a desktop entry (it is not UTF-8 text, or holds a control character
+// that has no escape), as the end of a sentence that begins with the path; empty when it can.
+std::string DesktopPathObstacle(std::string_view path);
+
+// Tools > "Add Desktop and Menu Link": the entry for `exe` and `iconfile`, written to every place,
+// and what the user is told. A desktop entry is UTF-8 text without control characters; a path
+// that is not (a folder named in Latin-1, say) cannot stand in one, so then nothing is written
+// and the warning says why.
+DesktopLinkMessage AddDesktopEntries(std::string_view categories, std::string_view exe, std::string_view iconfile,
+                                     const std::string& homedir, const std::string& exedir);
+
 }  // namespace vantrel

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "shell/ProcessSetup.h"
+
 namespace {
 
 class TestApp : public wxApp {
@@ -21,7 +23,8 @@ public:
 wxIMPLEMENT_APP_NO_MAIN(TestApp);
 
 int main(int argc, char** argv) {
-    setenv("GDK_BACKEND", "x11", 1);
+    // As the program's main starts: the same process-wide settings.
+    vantrel::PrepareProcess();
     setenv("NO_AT_BRIDGE", "1", 1);
     ::testing::InitGoogleTest(&argc, argv);
     if (!wxEntryStart(argc, argv)) return 2;

@@ -87,8 +87,7 @@ void vantrel3::AddDesktopLink() {
     const std::string xdg = vantrel::JoinPath(cfgdir, "xdg");
     const std::string categories =
         vantrel::IsRegularFile(xdg) ? vantrel::DesktopCategories(vantrel::ReadHead(xdg)) : std::string();
-    const std::string text = vantrel::DesktopEntryText(categories, exe, iconfile);
-    const auto message = vantrel::DescribeDesktopEntryWrites(vantrel::WriteDesktopEntries(text, homedir, exedir_));
+    const auto message = vantrel::AddDesktopEntries(categories, exe, iconfile, homedir, exedir_);
     if (message.warning) messages().Warning(message.qtf);
     else messages().Information(message.qtf);
 }

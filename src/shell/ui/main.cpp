@@ -3,8 +3,8 @@
 #include <wx/init.h>
 
 #include <clocale>
-#include <cstdlib>
 
+#include "shell/ProcessSetup.h"
 #include "shell/ui/vantrel3.h"
 
 namespace {
@@ -29,8 +29,7 @@ void AppMain() {
 wxIMPLEMENT_APP_NO_MAIN(VantrelApp);
 
 int main(int argc, char** argv) {
-    // The window relies on X11 (placement, the desktop's window manager); never Wayland.
-    setenv("GDK_BACKEND", "x11", 1);
+    vantrel::PrepareProcess();
     if (!wxEntryStart(argc, argv)) return 0;
     if (wxTheApp->CallOnInit()) AppMain();
     wxTheApp->OnExit();

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,8 +13,10 @@
 #include <vector>
 
 #include "../../common/TempFolder.h"
+#include "base/MadeFolder.h"
 #include "base/QtfEscape.h"
 #include "csv/SplitTool.h"
+#include "shell/ProcessSetup.h"
 
 using namespace vantrel;
 using vantrel::testing::TempFolder;
@@ -182,6 +183,9 @@ TEST(SplitToolNames, FoldersAndParts) {
     EXPECT_EQ(SplitOutputFolder("/home/u", "/out/", "/d/sales.csv"), "/out/sales_split");
     EXPECT_EQ(SplitOutputFolder("/home/u", "C:\\out", "/d/sales.csv"), "C:/out/sales_split");
     EXPECT_EQ(SplitPartName("/d/sales.csv", 12), "sales_12.csv");
+    EXPECT_EQ(SplitOutputFolder("/home/u", "/out", "/d/a\\b.csv"), "/out/b_split");
+    EXPECT_EQ(SplitOutputFolder("/home/u", "", "C:\\data\\sales.csv"), "/home/u/VTL-SPLIT/sales_split");
+    EXPECT_EQ(SplitPartName("/d/a\\b.csv", 1), "b_1.csv");
 }
 
 TEST_F(SplitTool, ALineLongerThanTheChunkFillsThePartAlone) {
@@ -303,8 +307,10 @@ TEST_F(SplitTool, NeverWritesOverItsOwnSource) {
     EXPECT_EQ(ReadAll(source), content);
 }
 
-// The disk fills: the warning names the part being written, nothing claims success, and the
-// parts before it stay whole. A file-size limit in a child process stands in for the full disk.
+// The disk fills: the warning names the part being written, nothing claims success, the parts
+// before it stay whole, and nothing is left under the failed part's name nor beside it. A
+// file-size limit in a child process, set up as the program sets itself up, stands in for the
+// full disk; without that setup the limit would end the child instead.
 TEST_F(SplitTool, AWriteFailureIsReportedAndEarlierPartsStay) {
     struct Case {
         const char* what;
@@ -313,7 +319,7 @@ TEST_F(SplitTool, AWriteFailureIsReportedAndEarlierPartsStay) {
         rlim_t limit;
         int64_t partsWritten;
         const char* failedPart;     // as the message escapes it
-        const char* failedFile;
+        std::vector<std::string> left;  // the folder's entries afterwards
     };
     std::vector<std::string> even, uneven;
     for (int i = 0; i < 2000; ++i) even.push_back(Line(i, 99));
@@ -321,16 +327,17 @@ TEST_F(SplitTool, AWriteFailureIsReportedAndEarlierPartsStay) {
     for (int i = 0; i < 50; ++i) uneven.push_back(Line(i, 100));
     uneven.push_back(std::string(6000, 'z'));
     const Case cases[] = {
-        {"part 1 too large", "t\n" + Join(even, "\n"), 2, 50000, 0, "w`_1`.csv", "w_1.csv"},
-        {"part 2 too large", "t\n" + Join(uneven, "\n"), 3, 5000, 1, "w`_2`.csv", "w_2.csv"},
+        {"part 1 too large", "t\n" + Join(even, "\n"), 2, 50000, 0, "w`_1`.csv", {}},
+        {"part 2 too large", "t\n" + Join(uneven, "\n"), 3, 5000, 1, "w`_2`.csv", {"w_1.csv"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        fs::remove_all(out + "/w_split");
         const std::string source = tmp.Write("w.csv", c.content);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
+            PrepareProcess();
             struct rlimit limit {c.limit, c.limit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
             SplitRecorder childHost;
@@ -339,16 +346,69 @@ TEST_F(SplitTool, AWriteFailureIsReportedAndEarlierPartsStay) {
                                   childHost.warnings.size() == 1 &&
                                   childHost.warnings[0].rfind("Unable to write [* ", 0) == 0 &&
                                   childHost.warnings[0].find(c.failedPart) != std::string::npos &&
+                                  childHost.warnings[0].find("File too large") != std::string::npos &&
                                   childHost.infos.empty();
             ::_exit(reported ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_TRUE(WIFEXITED(status)) << "the child did not survive the limit";
         EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was not reported as such";
-        EXPECT_LE(fs::file_size(out + "/w_split/" + c.failedFile), c.limit);
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(out + "/w_split")) left.push_back(entry.path().filename());
+        EXPECT_EQ(left, c.left);
     }
     EXPECT_EQ(ReadAll(out + "/w_split/w_1.csv"), "t\n" + Join({uneven.begin(), uneven.begin() + 37}, "\n"));
+}
+
+// The part folder and the parts are the split's own names: a link planted at one is neither
+// followed nor replaced, the part is named as not written, and what the link points to stays.
+TEST_F(SplitTool, NeverWritesThroughALinkAtANameItMakes) {
+    std::vector<std::string> data;
+    for (int i = 0; i < 60; ++i) data.push_back(Line(i, 99));
+    const std::string content = "t\n" + Join(data, "\n");
+    const std::string refusal = " ] & " + QtfEscape(SymbolicLinkRefusal());
+    const std::string outsideFile = tmp.Write("outside/precious.csv", "keep me");
+    fs::create_directories(tmp.path() + "/outside/folder");
+
+    // A link at part 2's name: part 1 is written, part 2 is refused.
+    const std::string source = tmp.Write("p.csv", content);
+    fs::create_directories(out + "/p_split");
+    fs::create_symlink(outsideFile, out + "/p_split/p_2.csv");
+    SplitResult r = Split(source, 3, out);
+    EXPECT_EQ(r.outcome, SplitOutcome::PartFailed);
+    EXPECT_EQ(r.partsWritten, 1);
+    EXPECT_EQ(host.warnings, std::vector<std::string>{"Unable to open [* p`_2`.csv" + refusal});
+    EXPECT_EQ(ReadAll(outsideFile), "keep me");
+    EXPECT_TRUE(fs::is_symlink(out + "/p_split/p_2.csv"));
+    EXPECT_EQ(ReadAll(out + "/p_split/p_1.csv"), "t\n" + Join({data.begin(), data.begin() + 21}, "\n"));
+
+    // A link where the part folder goes: nothing is written into the folder it points to.
+    const std::string other = tmp.Write("q.csv", content);
+    fs::create_directory_symlink(tmp.path() + "/outside/folder", out + "/q_split");
+    host.warnings.clear();
+    r = Split(other, 2, out);
+    EXPECT_EQ(r.outcome, SplitOutcome::PartFailed);
+    EXPECT_EQ(r.partsWritten, 0);
+    EXPECT_EQ(host.warnings, std::vector<std::string>{"Unable to open [* q`_1`.csv" + refusal});
+    EXPECT_TRUE(fs::is_empty(tmp.path() + "/outside/folder"));
+    EXPECT_TRUE(fs::is_symlink(out + "/q_split"));
+    ExpectProgressHidden(host);
+}
+
+// A source named with a backslash: the backslash separates folders as a slash does, so the parts
+// are named after what follows it, in a folder that exists.
+TEST_F(SplitTool, ABackslashInTheSourceNameSeparatesLikeASlash) {
+    std::vector<std::string> data;
+    for (int i = 0; i < 30; ++i) data.push_back(Line(i, 99));
+    const std::string source = tmp.Write("in/a\\b.csv", "t\n" + Join(data, "\n"));
+    const SplitResult r = Split(source, 2, out);
+    EXPECT_EQ(r.outcome, SplitOutcome::Written);
+    EXPECT_EQ(r.folder, out + "/b_split");
+    EXPECT_EQ(host.warnings, std::vector<std::string>{});
+    EXPECT_EQ(ReadAll(out + "/b_split/b_1.csv"), "t\n" + Join({data.begin(), data.begin() + 16}, "\n"));
+    EXPECT_EQ(ReadAll(out + "/b_split/b_2.csv"), "t\n" + Join({data.begin() + 16, data.end()}, "\n"));
+    EXPECT_EQ(host.labels[Control::prgress_label], "saving:b_2.csv");
 }
 
 // A part is closed as soon as its data bytes reach the chunk, not one line later: a title "t"
@@ -426,6 +486,14 @@ INSTANTIATE_TEST_SUITE_P(
         MessyCase{"NoLineFeedAtTheEnd", "end.csv", "a,b\n" + Rows(0, 29, "\n") + Line(29, 99), 2,
                   SplitOutcome::Written, "end_split",
                   {"end_1.csv", "a,b\n" + Rows(0, 16, "\n"), "end_2.csv", "a,b\n" + Rows(16, 30, "\n")}},
+        // A carriage return as the file's last byte ends the last line; one before it is data.
+        MessyCase{"CarriageReturnAtTheEnd", "endcr.csv", "a,b\n" + Rows(0, 29, "\n") + Line(29, 99) + "\r", 2,
+                  SplitOutcome::Written, "endcr_split",
+                  {"endcr_1.csv", "a,b\n" + Rows(0, 16, "\n"), "endcr_2.csv", "a,b\n" + Rows(16, 30, "\n")}},
+        MessyCase{"TwoCarriageReturnsAtTheEnd", "endcr2.csv", "a,b\r\n" + Rows(0, 29, "\r\n") + Line(29, 99) + "\r\r",
+                  2, SplitOutcome::Written, "endcr2_split",
+                  {"endcr2_1.csv", "a,b\n" + Rows(0, 16, "\n"), "endcr2_2.csv",
+                   "a,b\n" + Rows(16, 29, "\n") + Line(29, 99) + "\r\n"}},
         MessyCase{"MarkAndCarriageReturns", "bomcr.csv", "\xEF\xBB\xBF" "a,b\r\n" + Rows(0, 30, "\r\n"), 2,
                   SplitOutcome::Written, "bomcr_split",
                   {"bomcr_1.csv", "\xEF\xBB\xBF" "a,b\n" + Rows(0, 16, "\n"), "bomcr_2.csv",

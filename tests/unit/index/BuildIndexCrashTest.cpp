@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include "IndexTestSupport.h"
+#include "shell/ProcessSetup.h"
 
 using namespace vantrel;
 using namespace vantrel::testing;
@@ -104,9 +105,11 @@ TEST_F(IndexCrashTest, FullDiskIsReportedAndThePreviousIndexKept) {
     Write("new/f.csv", Corpus(20000));
     pid_t child = StartChild(
         [](RecordingHost&) {
-            // No file of this process may grow past 64 KiB: the new index hits the limit.
+            // No file of this process may grow past 64 KiB: the new index hits the limit. The
+            // child is set up as the program is at start, so the limit fails the writes instead
+            // of ending the process.
             struct rlimit limit = {64 * 1024, 64 * 1024};
-            ::signal(SIGXFSZ, SIG_IGN);
+            PrepareProcess();
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(4);
         },
         [](RecordingHost& h, IndexBuildOutcome outcome) {

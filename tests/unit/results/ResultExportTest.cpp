@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <glib.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -12,33 +11,24 @@
 #include <vector>
 
 #include "../../common/ScopedCharset.h"
+#include "../../common/FileContents.h"
+#include "../../common/FileSizeLimit.h"
 #include "../../common/TempFolder.h"
+#include "base/MadeFolder.h"
 #include "results/ResultExport.h"
 #include "results/ResultGridModel.h"
 
 using namespace vantrel;
 using vantrel::testing::ScopedCharset;
+using vantrel::testing::Entries;
+using vantrel::testing::FileSizeLimit;
+using vantrel::testing::Slurp;
 using vantrel::testing::TempFolder;
 
 namespace {
 
 using Cells = std::vector<std::string>;
 using Rows = std::vector<Cells>;
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Names of the entries of a folder, sorted.
-std::vector<std::string> Entries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A grid as a search leaves it: the rows, then letters on every column.
 ResultGridModel Grid(const std::vector<std::pair<RowKind, Cells>>& rows) {
@@ -50,26 +40,6 @@ ResultGridModel Grid(const std::vector<std::pair<RowKind, Cells>>& rows) {
 
 constexpr RowKind T = RowKind::Title;
 constexpr RowKind H = RowKind::Hit;
-
-// Makes writes past `bytes` fail in this process (EFBIG), as a full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = old_;
-        lim.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        ::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    sighandler_t oldHandler_;
-};
 
 // A standard CSV reader's view of a file: Python's csv module, each cell as the hex of its bytes.
 Rows ReadWithPythonCsv(const std::string& path) {
@@ -264,6 +234,39 @@ TEST(ExportToFolder, AFailedWriteKeepsTheEarlierFileAndIsReported) {
     EXPECT_EQ(Slurp(tmp.path() + "/search_results/result-b.csv"), "\"Source\",\"Row\",\"A\"\r\n\"/d/b.csv\",\"2\",\"y\"\r\n");
     // No half-written file is left beside them.
     EXPECT_EQ(Entries(tmp.path() + "/search_results"), (std::vector<std::string>{"result-a.csv", "result-b.csv"}));
+}
+
+// The export's own names are never followed through a symbolic link: a link planted at a file's
+// name, or at "search_results" itself, leaves what it points to as it was; the file is listed as
+// not saved and the link stays.
+TEST(ExportToFolder, NeverWritesThroughALinkAtANameItMakes) {
+    TempFolder tmp;
+    const ResultGridModel m = Grid({{T, {"Source", "Row", "A"}}, {H, {"/d/it's.csv", "1", "x"}},
+                                    {T, {"Source", "Row", "A"}}, {H, {"/d/b.csv", "2", "y"}}});
+    const std::string outside = tmp.Write("outside/precious.csv", "keep me");
+    std::filesystem::create_directories(tmp.path() + "/out/search_results");
+    const std::string link = tmp.path() + "/out/search_results/result-it's.csv";
+    std::filesystem::create_symlink(outside, link);
+    FolderExport e = ExportToFolder(m, tmp.path() + "/out", false);
+    ASSERT_EQ(e.files.size(), 2u);
+    EXPECT_FALSE(e.AllWritten());
+    EXPECT_FALSE(e.files[0].written);
+    EXPECT_EQ(e.files[0].path, link);
+    EXPECT_EQ(e.files[0].error, SymbolicLinkRefusal());
+    EXPECT_TRUE(e.files[1].written) << e.files[1].error;
+    EXPECT_EQ(Slurp(outside), "keep me");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(Entries(tmp.path() + "/out/search_results"), (std::vector<std::string>{"result-b.csv", "result-it's.csv"}));
+
+    // A link in the place of the export folder: no file is tried, nothing lands where it points.
+    std::filesystem::create_directories(tmp.path() + "/elsewhere");
+    std::filesystem::create_directories(tmp.path() + "/out2");
+    std::filesystem::create_directory_symlink(tmp.path() + "/elsewhere", tmp.path() + "/out2/search_results");
+    e = ExportToFolder(m, tmp.path() + "/out2", false);
+    EXPECT_FALSE(e.AllWritten());
+    EXPECT_EQ(e.folderError, SymbolicLinkRefusal());
+    EXPECT_TRUE(e.files.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path() + "/elsewhere"));
 }
 
 TEST(ExportToFolder, SystemCharset) {

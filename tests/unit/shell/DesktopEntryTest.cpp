@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "../../common/TempFolder.h"
+#include "base/QtfEscape.h"
 
 namespace vantrel {
 namespace {
@@ -211,6 +212,58 @@ TEST(WriteDesktopEntriesTest, ApplicationsFolderThatCannotBeMadeIsNamed) {
     EXPECT_TRUE(writes[1].written);
     EXPECT_TRUE(writes[2].written);
     EXPECT_TRUE(DescribeDesktopEntryWrites(writes).warning);
+}
+
+// The whole command. A program under a folder whose name is not UTF-8 (Latin-1 "exp\xe9"), or
+// holds a control character without an escape, gets no entry at all: the text would name it byte
+// for byte, desktop-file-validate rejects such an entry, and the user is told why instead of
+// "All done".
+TEST(AddDesktopEntriesTest, WritesValidEntriesOrNoneAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::string folder;  // of the executable, under the temporary folder
+        std::string reason;  // why no entry can be written; empty when one can
+    };
+    const std::string notUtf8 = "is not valid UTF-8 text", control = "holds a control character";
+    const std::vector<Case> cases = {
+        {"plain", "opt/v", ""},
+        {"UTF-8 accent", "opt/exp\xc3\xa9", ""},
+        {"escaped control characters", "opt/a\tb", ""},
+        {"Latin-1 accent", "opt/exp\xe9", notUtf8},
+        {"a lone continuation byte", "opt/\x80x", notUtf8},
+        {"a control character", "opt/a\x01b", control},
+        {"delete", "opt/a\x7f", control},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder tmp;
+        const std::string home = tmp.path() + "/home";
+        const std::string exedir = tmp.path() + "/" + c.folder;
+        std::filesystem::create_directories(home + "/Desktop");
+        std::filesystem::create_directories(exedir + "/include");
+        const std::string exe = exedir + "/vantrel3", icon = exedir + "/include/vantrel.png";
+
+        // What desktop-file-validate says of the entry such a path gives.
+        const std::string probe = tmp.Write("probe.desktop", DesktopEntryText("", exe, icon));
+        EXPECT_EQ(Validate(probe).first == 0, c.reason.empty()) << Validate(probe).second;
+
+        const DesktopLinkMessage m = AddDesktopEntries("", exe, icon, home, exedir);
+        const auto places = DesktopEntryPlaces(home, exedir);
+        if (c.reason.empty()) {
+            EXPECT_FALSE(m.warning);
+            EXPECT_EQ(m.qtf, "All done. Check the menu, and the desktop.");
+            for (const std::string& place : places) {
+                EXPECT_EQ(Slurp(place), DesktopEntryText("", exe, icon)) << place;
+                EXPECT_EQ(Validate(place).first, 0) << Validate(place).second;
+            }
+        } else {
+            EXPECT_TRUE(m.warning);
+            EXPECT_EQ(m.qtf.find("All done"), std::string::npos);
+            EXPECT_EQ(m.qtf.rfind("[* No desktop entry was written.] &The path ", 0), 0u) << m.qtf;
+            EXPECT_NE(m.qtf.find(QtfEscape(exe) + " " + c.reason), std::string::npos) << m.qtf;
+            for (const std::string& place : places) EXPECT_FALSE(std::filesystem::exists(place)) << place;
+        }
+    }
 }
 
 }  // namespace
