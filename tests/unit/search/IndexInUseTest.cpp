@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "../../common/FileContents.h"
 #include "IndexSearchFixture.h"
 #include "search/SqliteIndexLookup.h"
 
 using namespace vantrel;
-using vantrel::testing::FileBytes;
+using vantrel::testing::Entries;
+using vantrel::testing::Slurp;
 using vantrel::testing::IndexSearchFixture;
 
 namespace {
@@ -169,7 +171,7 @@ class RebuildWhileInUse : public IndexInUse, public ::testing::WithParamInterfac
 // nothing is left beside it, and the user is told why.
 TEST_P(RebuildWhileInUse, KeepsTheFileAsItIs) {
     Write("b.csv", "Name,City\nAnn,Rome\n");
-    const std::string before = FileBytes(index.build.dbfile);
+    const std::string before = Slurp(index.build.dbfile);
     index.indexedrecords = 2;
     ForeignLock lock(index.build.dbfile, GetParam().sql);
     ASSERT_TRUE(lock.Held());
@@ -181,10 +183,9 @@ TEST_P(RebuildWhileInUse, KeepsTheFileAsItIs) {
     // Told before the folder was scanned, not after a whole build thrown away.
     EXPECT_EQ(index.build.events, events);
     lock.Release();
-    EXPECT_EQ(FileBytes(index.build.dbfile), before);
+    EXPECT_EQ(Slurp(index.build.dbfile), before);
     EXPECT_EQ(index.indexedrecords, 2);
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path() + "/include"))
-        EXPECT_EQ(entry.path().filename(), "csvindex.db");
+    EXPECT_EQ(Entries(dir.path() + "/include"), std::vector<std::string>{"csvindex.db"});
     // The controls are given back.
     EXPECT_TRUE(index.build.enabled[Control::searchbutton]);
     EXPECT_TRUE(index.build.enabled[Control::menu]);
@@ -200,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RebuildWhileInUse,
 // one would take its name: the build keeps the old index and throws its own work away.
 TEST_F(IndexInUse, ALockTakenDuringTheBuildKeepsTheOldIndex) {
     Write("b.csv", "Name,City\nAnn,Rome\n");
-    const std::string before = FileBytes(index.build.dbfile);
+    const std::string before = Slurp(index.build.dbfile);
     std::unique_ptr<ForeignLock> lock;
     index.build.onEvents = [&] {
         if (!lock) lock = std::make_unique<ForeignLock>(index.build.dbfile, "SELECT * FROM table1");
@@ -210,16 +211,15 @@ TEST_F(IndexInUse, ALockTakenDuringTheBuildKeepsTheOldIndex) {
     ASSERT_TRUE(lock && lock->Held());
     EXPECT_EQ(index.build.messages.warnings, std::vector<std::string>{kIndexInUseBuild});
     lock->Release();
-    EXPECT_EQ(FileBytes(index.build.dbfile), before);
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path() + "/include"))
-        EXPECT_EQ(entry.path().filename(), "csvindex.db");
+    EXPECT_EQ(Slurp(index.build.dbfile), before);
+    EXPECT_EQ(Entries(dir.path() + "/include"), std::vector<std::string>{"csvindex.db"});
 
     // With the file free again the rebuild goes through.
     index.build.onEvents = nullptr;
     index.build.messages.warnings.clear();
     EXPECT_TRUE(index.RebuildIndex(scan));
     EXPECT_TRUE(index.build.messages.warnings.empty());
-    EXPECT_NE(FileBytes(index.build.dbfile), before);
+    EXPECT_NE(Slurp(index.build.dbfile), before);
 }
 
 }  // namespace

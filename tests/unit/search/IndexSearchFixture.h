@@ -6,8 +6,6 @@
 #include <sys/resource.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,11 +30,6 @@ inline long PeakMemoryKiB() {
     return usage.ru_maxrss;
 }
 
-// Every byte of a file (empty when it cannot be read), to tell that a file was left as it was.
-inline std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 struct IndexSearchFixture : ::testing::Test {
     TempFolder dir;      // holds "search" and "include"

@@ -8,13 +8,15 @@
 
 #include <filesystem>
 
+#include "../../common/FileContents.h"
 #include "IndexSearchFixture.h"
 #include "index/FoldingLike.h"
 #include "search/SqliteIndexLookup.h"
 #include "search/SqliteLookup.h"
 
 using namespace vantrel;
-using vantrel::testing::FileBytes;
+using vantrel::testing::Entries;
+using vantrel::testing::Slurp;
 using vantrel::testing::IndexSearchFixture;
 using vantrel::testing::PeakMemoryKiB;
 
@@ -29,7 +31,7 @@ struct SqliteReadOnly : IndexSearchFixture {
         other = dir.path() + "/other.db";
         Write("a.csv", "Name,City\nAnn,Oslo\nBob,Rome\nabe,Oslo\n");
         Build();
-        indexBytes = FileBytes(index.build.dbfile);
+        indexBytes = Slurp(index.build.dbfile);
         ASSERT_FALSE(indexBytes.empty());
     }
     std::string WithOther(std::string sql) const {
@@ -54,7 +56,7 @@ struct SqliteReadOnly : IndexSearchFixture {
         }
     }
     void ExpectIndexUntouched() {
-        EXPECT_EQ(FileBytes(index.build.dbfile), indexBytes) << "the index file changed";
+        EXPECT_EQ(Slurp(index.build.dbfile), indexBytes) << "the index file changed";
         EXPECT_FALSE(std::filesystem::exists(other));
         EXPECT_FALSE(std::filesystem::exists(index.build.dbfile + "-journal"));
         EXPECT_FALSE(std::filesystem::exists(index.build.dbfile + "-wal"));
