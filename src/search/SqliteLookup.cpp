@@ -474,9 +474,10 @@ bool OpenSqliteLookupSession(SqliteSession& session, const std::string& dbfile) 
     // temporary tables; neither may follow from a search.
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
     // One value may grow no larger than the index can need: a statement that would make a
-    // gigabyte (printf('%.*c', 999999999, 'x'), randomblob, zeroblob, replace) fails at once with
-    // "string or blob too big", before SQLite allocates it, instead of taking the machine's
-    // memory inside one step, where CANCEL cannot reach it.
+    // gigabyte (printf('%.*c', 999999999, 'x'), randomblob, zeroblob, replace) fails with "string
+    // or blob too big" as soon as the value would pass the limit (most before anything of that
+    // size is allocated), instead of taking the machine's memory inside one step, where CANCEL
+    // cannot reach it.
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kUserValueLimit);
     RegisterBoundedPrintf(session);
     // Debian's SQLite lets fts3_tokenizer() take a pointer as its second argument; off here, and
