@@ -60,6 +60,7 @@ class BenchIndexSearchHost : public IndexSearchHost {
 public:
     explicit BenchIndexSearchHost(SqliteSession& db) : db_(db) {}
     SqliteSession& Database() override { return db_; }
+    std::string DatabaseFile() override { return db_.Path(); }
     bool FolderChanged() override { return false; }
     void SetFolderChanged() override {}
     std::int64_t IndexedRecords() override { return 0; }

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -115,6 +116,12 @@ private:
     void EnableControls();
     void EndBuild();
     IndexBuildOutcome Abort();
+    // Takes the old index's file for this session alone (an exclusive lock, given back by
+    // UnlockOldIndex); false when another connection holds a lock on it.
+    bool LockOldIndex();
+    void UnlockOldIndex();
+    // The index is in use by another program: nothing was changed.
+    IndexBuildOutcome InUse();
     bool StartDatabase();
 
     // One file into the new database, in the steps below: its table from the title line, its
@@ -176,6 +183,7 @@ private:
     std::string dbfile_;
     std::string errortext_;
     std::string failure_;
+    bool inUse_ = false;  // another program held the old index when the new one was to replace it
     int eventcounter_ = 0;
     int columnLimit_ = 0;
     std::size_t variableLimit_ = 1;  // values one statement can bind
@@ -227,12 +235,18 @@ IndexBuildOutcome Builder::Run() {
     // cannot be reached at all stops it here.
     if (!db.IsOpen() && !db.Open(dbfile_) && db.LastErrorCode() != SQLITE_NOTADB &&
         db.LastErrorCode() != SQLITE_CORRUPT) {
+        const bool busy = IsBusyFailure(db.LastErrorCode());
         db.ClearError();
+        if (busy) return InUse();
         host_.Messages().Information("CANNOT OPEN DATABASE!");
         EnableControls();
         return IndexBuildOutcome::NoDatabase;
     }
     db.ClearError();
+    // Another program reading or writing the index now: a build would end by replacing its file
+    // under it, so none starts. (Checked again, and held, when the new file takes the name.)
+    if (!LockOldIndex()) return InUse();
+    UnlockOldIndex();
 
     errortext_.clear();
     previousRecords_ = fields_.indexedrecords;
@@ -265,11 +279,22 @@ IndexBuildOutcome Builder::Run() {
     FinalizeInserts();
     out_.Close();
     std::string error;
-    if (!SyncFile(outPath_, error) || std::rename(outPath_.c_str(), dbfile_.c_str()) != 0) {
-        if (error.empty()) error = std::strerror(errno);
+    if (!SyncFile(outPath_, error)) {
         failure_ = "Cannot put the new index in place: " + error;
         return Abort();
     }
+    // The old file is held locked while the new one takes its name, so no other program is
+    // reading or writing it at that moment.
+    if (!LockOldIndex()) {
+        inUse_ = true;
+        return Abort();
+    }
+    if (std::rename(outPath_.c_str(), dbfile_.c_str()) != 0) {
+        failure_ = "Cannot put the new index in place: " + std::string(std::strerror(errno));
+        UnlockOldIndex();
+        return Abort();
+    }
+    UnlockOldIndex();
     // The window's session still reads the old file, which the rename only unlinked.
     db.Close();
     if (!db.Open(dbfile_)) {
@@ -300,12 +325,39 @@ void Builder::EndBuild() {
     EnableControls();
 }
 
+bool Builder::LockOldIndex() {
+    SqliteSession& db = host_.Database();
+    // A file that is no database at all (the session could not open it) is not in use as one.
+    if (!db.IsOpen()) return true;
+    // No wait: SQLite answers at once when another connection holds any lock on the file.
+    if (db.Execute("BEGIN EXCLUSIVE")) return true;
+    const bool busy = IsBusyFailure(db.LastErrorCode());
+    db.ClearError();
+    return !busy;
+}
+
+void Builder::UnlockOldIndex() {
+    SqliteSession& db = host_.Database();
+    if (db.IsOpen() && sqlite3_get_autocommit(db.Handle()) == 0) db.Execute("ROLLBACK");
+    db.ClearError();
+}
+
+IndexBuildOutcome Builder::InUse() {
+    EnableControls();
+    host_.Messages().Warning(kIndexInUseBuild);
+    return IndexBuildOutcome::InUse;
+}
+
 IndexBuildOutcome Builder::Abort() {
     FinalizeInserts();
     out_.Close();
     ::unlink(outPath_.c_str());
     fields_.indexedrecords = previousRecords_;
     EndBuild();
+    if (inUse_) {
+        host_.Messages().Warning(kIndexInUseBuild);
+        return IndexBuildOutcome::InUse;
+    }
     host_.Messages().Warning("[* The index could not be built. ] &The previous index is kept. &" + QtfEscape(failure_));
     return IndexBuildOutcome::Failed;
 }
@@ -321,7 +373,7 @@ bool Builder::StartDatabase() {
     columnLimit_ = sqlite3_limit(out_.Handle(), SQLITE_LIMIT_COLUMN, -1) - kKeyColumns;
     variableLimit_ = static_cast<std::size_t>(sqlite3_limit(out_.Handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1));
     lengthLimit_ = static_cast<std::size_t>(sqlite3_limit(out_.Handle(), SQLITE_LIMIT_LENGTH, -1));
-    maxLine_ = settings_.maxline > 0 ? settings_.maxline : lengthLimit_;
+    maxLine_ = settings_.maxline > 0 ? settings_.maxline : std::min(kMaxIndexedLine, lengthLimit_);
     Exec("PRAGMA synchronous = 0");
     // The new file is thrown away whole when anything fails, so it needs no journal on disk.
     Exec("PRAGMA journal_mode = MEMORY");

@@ -31,6 +31,7 @@
 #include "base/Settings.h"
 #include "csv/DetectSeparator.h"
 #include "csv/ScanFolders.h"
+#include "index/IndexFormat.h"
 #include "index/Sqlite.h"
 
 namespace vantrel {
@@ -49,9 +50,8 @@ public:
     virtual void RefreshColumnTitles() = 0;
 };
 
-// The settings the build reads. `maxline` 0 stands for the longest text a table can store, since
-// a longer line could not go in whole anyway; reading a file never needs more memory than about
-// twice the limit.
+// The settings the build reads. `maxline` 0 stands for kMaxIndexedLine (index/IndexFormat.h);
+// reading a file never needs more memory than about twice the limit.
 using IndexBuildSettings = Settings;
 
 // The window's fields that the build writes, under the window's names.
@@ -70,12 +70,18 @@ enum class IndexBuildOutcome {
     NoFolder,    // "Choose a search folder"
     NoCsvFiles,  // "The current folder does not contain any CSV files."
     Failed,      // the storage failed; the previous index is kept
+    InUse,       // another program holds the index locked; the previous index is kept
 };
 
 IndexBuildOutcome IndexFolder(IndexHost& host, const IndexBuildSettings& settings, IndexBuildFields& fields);
 
 // Where the build of process `pid` writes before the rename.
 std::string BuildingDatabaseFile(const std::string& dbfile, long pid);
+
+// What the build says when another program holds "csvindex.db" locked.
+inline const std::string kIndexInUseBuild = std::string(kIndexInUse) +
+                                            "It was not rebuilt, and the previous index is kept. Rebuild it when "
+                                            "that program has finished with it.";
 
 // The report's entries, each after " " + the file's path (escaped for the markup).
 inline constexpr const char* kReportBadTitles = " & [* Bad or missing column titles? ] &&";

@@ -20,6 +20,14 @@ inline constexpr const char* kCreateFileList =
     "CREATE TABLE IF NOT EXISTS filelist (id INTEGER primary key, ftable TEXT, fpath TEXT, fsha TEXT, "
     "frecs TEXT, ftitles TEXT )";
 
+// The longest line the index build stores (a longer one ends the file's rows with a warning).
+// CSV data holds nothing near it; the bound keeps what the build and the statements over the
+// index may hold in memory for one value far below SQLite's own gigabyte.
+inline constexpr std::size_t kMaxIndexedLine = std::size_t{128} << 20;
+
+// The start of what the search and the build say when another program holds "csvindex.db" locked.
+inline constexpr const char* kIndexInUse = "[* The index is in use by another program. ] &";
+
 // 40 lower-case hexadecimal digits of the SHA-1 of `bytes`.
 std::string Sha1Hex(std::string_view bytes);
 // `fsha` of a path: "s" + Sha1Hex(path).

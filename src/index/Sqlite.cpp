@@ -138,6 +138,11 @@ bool IsStorageFailure(int sqliteCode) {
     }
 }
 
+bool IsBusyFailure(int sqliteCode) {
+    const int primary = sqliteCode & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 // ---- statements ----
 
 SqliteStatement::~SqliteStatement() { Finalize(); }

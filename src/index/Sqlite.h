@@ -136,5 +136,7 @@ private:
 // Errors of the storage rather than of a statement: a full disk, an I/O failure, a damaged or
 // foreign file, no permission to write or to open, no memory, a lock held by someone else.
 bool IsStorageFailure(int sqliteCode);
+// The database is locked by another connection (another program, most likely).
+bool IsBusyFailure(int sqliteCode);
 
 }  // namespace vantrel

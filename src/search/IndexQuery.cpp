@@ -57,66 +57,81 @@ bool NamedBefore(const std::vector<std::string>& pieces, std::size_t m) {
     return false;
 }
 
-class TestWriter {
-public:
-    TestWriter(LikeForm form, std::string_view value) {
-        pattern_ = " LIKE '";
-        if (form == LikeForm::Contains) pattern_ += '%';
-        for (char c : value) {
-            if (c == '%' || c == '_' || c == kLikeEscape) pattern_ += kLikeEscape;
-            if (c == '\'') pattern_ += '\'';
-            pattern_ += c;
-        }
-        if (form != LikeForm::Exact) pattern_ += '%';
-        pattern_ += "' ESCAPE '";
-        pattern_ += kLikeEscape;
-        pattern_ += "' ";
+// The LIKE test of one criterion's value, written after each column it names.
+std::string LikePatternText(LikeForm form, std::string_view value) {
+    std::string pattern = " LIKE '";
+    if (form == LikeForm::Contains) pattern += '%';
+    for (char c : value) {
+        if (c == '%' || c == '_' || c == kLikeEscape) pattern += kLikeEscape;
+        if (c == '\'') pattern += '\'';
+        pattern += c;
     }
-    std::string For(std::string_view column) const { return QuoteIdentifier(column) + pattern_; }
+    if (form != LikeForm::Exact) pattern += '%';
+    pattern += "' ESCAPE '";
+    pattern += kLikeEscape;
+    pattern += "' ";
+    return pattern;
+}
+
+// Where a statement goes: into a text, or only into the count of its bytes, so the size of a
+// statement is known before anything of its size is made.
+class SqlOut {
+public:
+    explicit SqlOut(std::string* text) : text_(text) {}
+    void Add(std::string_view part) {
+        size_ += part.size();
+        if (text_ != nullptr) text_->append(part);
+    }
+    std::size_t Size() const { return size_; }
 
 private:
-    std::string pattern_;
+    std::string* text_;
+    std::size_t size_ = 0;
 };
 
-void AppendOr(std::string& out, const std::vector<std::string>& tests, std::size_t lo, std::size_t hi) {
+// The tests of one criterion, columns[lo, hi) each followed by the pattern, joined by OR.
+void AppendOr(SqlOut& out, const std::vector<std::size_t>& columns, const std::vector<std::string>& quoted,
+              std::string_view pattern, std::size_t lo, std::size_t hi) {
     if (hi - lo <= kFlatTests) {
         for (std::size_t i = lo; i < hi; ++i) {
-            if (i > lo) out += "OR ";
-            out += tests[i];
+            if (i > lo) out.Add("OR ");
+            out.Add(quoted[columns[i]]);
+            out.Add(pattern);
         }
         return;
     }
     const std::size_t mid = lo + (hi - lo) / 2;
-    out += '(';
-    AppendOr(out, tests, lo, mid);
-    out += ") OR (";
-    AppendOr(out, tests, mid, hi);
-    out += ") ";
+    out.Add("(");
+    AppendOr(out, columns, quoted, pattern, lo, mid);
+    out.Add(") OR (");
+    AppendOr(out, columns, quoted, pattern, mid, hi);
+    out.Add(") ");
 }
 
-}  // namespace
-
-std::string SelectAllFrom(std::string_view table) { return "SELECT * FROM " + QuoteIdentifier(table); }
-
-std::string BuildIndexQuery(LikeForm form, const std::vector<std::string>& criterialist,
-                            const std::vector<std::string>& columnletters, int matchtype, std::string_view table,
-                            std::string_view titles) {
-    if (table.empty()) return {};
+void ComposeIndexQuery(SqlOut& out, LikeForm form, const std::vector<std::string>& criterialist,
+                       const std::vector<std::string>& columnletters, int matchtype, std::string_view table,
+                       std::string_view titles) {
     const std::vector<std::string> pieces = TitlePieces(titles);
-    std::string sql = SelectAllFrom(table) + " WHERE (";
+    // Each column's name as the statement writes it, made once for every criterion.
+    std::vector<std::string> quoted(pieces.size());
+    for (std::size_t m = 2; m < pieces.size(); ++m)
+        if (!pieces[m].empty()) quoted[m] = QuoteIdentifier(pieces[m]);
+    out.Add(SelectAllFrom(table));
+    out.Add(" WHERE (");
     if (matchtype == 0 || matchtype == 1) {
         bool first = true;
-        std::vector<std::string> tests;
+        std::vector<std::size_t> columns;  // the title piece of each test
         for (const std::string& item : criterialist) {
             // A blank criterion would test "LIKE '%%'" and so select every row.
             if (TrimView(item).empty()) continue;
-            if (!first) sql += matchtype == 0 ? ") OR (" : ") AND (";
+            if (!first) out.Add(matchtype == 0 ? ") OR (" : ") AND (");
             first = false;
-            tests.clear();
+            columns.clear();
             const std::string criterion = Lower(item);
             const std::vector<std::string_view> parts = SplitAtEquals(criterion);
+            std::string pattern;
             if (parts.size() == 2) {
-                const TestWriter test(form, TrimView(parts[1]));
+                pattern = LikePatternText(form, TrimView(parts[1]));
                 std::string_view refs = TrimView(parts[0]);
                 for (;;) {
                     const std::size_t comma = refs.find(',');
@@ -127,28 +142,50 @@ std::string BuildIndexQuery(LikeForm form, const std::vector<std::string>& crite
                         const std::string column = "vtl_" + std::string(ref);
                         for (std::size_t m = 2; m < pieces.size(); ++m)
                             if (pieces[m] == column) {
-                                tests.push_back(test.For(column));
+                                columns.push_back(m);
                                 break;
                             }
                     } else if (!ref.empty()) {
                         for (std::size_t m = 2; m < columnletters.size(); ++m)
                             if (m < pieces.size() && !pieces[m].empty() && Lower(TrimView(columnletters[m])) == ref &&
                                 !NamedBefore(pieces, m))
-                                tests.push_back(test.For(pieces[m]));
+                                columns.push_back(m);
                     }
                     if (comma == std::string_view::npos) break;
                     refs.remove_prefix(comma + 1);
                 }
             } else if (pieces.size() >= 4) {
-                const TestWriter test(form, TrimView(criterion));
+                pattern = LikePatternText(form, TrimView(criterion));
                 for (std::size_t m = 2; m < pieces.size(); ++m)
-                    if (!pieces[m].empty()) tests.push_back(test.For(pieces[m]));
+                    if (!pieces[m].empty()) columns.push_back(m);
             }
-            if (!tests.empty()) AppendOr(sql, tests, 0, tests.size());
+            if (!columns.empty()) AppendOr(out, columns, quoted, pattern, 0, columns.size());
         }
     }
-    sql += ')';
+    out.Add(")");
+}
+
+}  // namespace
+
+std::string SelectAllFrom(std::string_view table) { return "SELECT * FROM " + QuoteIdentifier(table); }
+
+std::string BuildIndexQuery(LikeForm form, const std::vector<std::string>& criterialist,
+                            const std::vector<std::string>& columnletters, int matchtype, std::string_view table,
+                            std::string_view titles) {
+    if (table.empty()) return {};
+    std::string sql;
+    SqlOut out(&sql);
+    ComposeIndexQuery(out, form, criterialist, columnletters, matchtype, table, titles);
     return sql;
+}
+
+std::size_t IndexQuerySize(LikeForm form, const std::vector<std::string>& criterialist,
+                           const std::vector<std::string>& columnletters, int matchtype, std::string_view table,
+                           std::string_view titles) {
+    if (table.empty()) return 0;
+    SqlOut out(nullptr);
+    ComposeIndexQuery(out, form, criterialist, columnletters, matchtype, table, titles);
+    return out.Size();
 }
 
 std::string BuildContainsQuery(const std::vector<std::string>& criterialist,

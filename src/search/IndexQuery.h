@@ -12,6 +12,7 @@
 // A value stands for itself: "%", "_" and the escape character are escaped, so "50%" finds what
 // the line-by-line search finds. Blank criteria are left out, as the line-by-line search drops
 // them, instead of matching every row.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,19 @@ enum class LikeForm { Contains, StartsWith, Exact };
 std::string BuildIndexQuery(LikeForm form, const std::vector<std::string>& criterialist,
                             const std::vector<std::string>& columnletters, int matchtype, std::string_view table,
                             std::string_view titles);
+
+// The length in bytes of what BuildIndexQuery would return, found without making it: a long
+// criterion over a wide file multiplies into a statement of gigabytes.
+std::size_t IndexQuerySize(LikeForm form, const std::vector<std::string>& criterialist,
+                           const std::vector<std::string>& columnletters, int matchtype, std::string_view table,
+                           std::string_view titles);
+
+// The longest statement an index search runs. SQLite takes about four times a statement's length
+// while it compiles it (the text, its parse tree, the program), and the compiling cannot be
+// interrupted: 32 MiB keeps that near 150 MB and a fraction of a second, so the window stays
+// small and answers CANCEL. It still takes a criterion of 16 KB tested in all 1997 columns a
+// table can have, or one of 256 KB in a hundred.
+inline constexpr std::size_t kMaxIndexStatement = std::size_t{32} << 20;
 
 std::string BuildContainsQuery(const std::vector<std::string>& criterialist,
                                const std::vector<std::string>& columnletters, int matchtype, std::string_view table,

@@ -1,5 +1,9 @@
 #include "search/IndexSearcher.h"
 
+#include <sqlite3.h>
+
+#include <chrono>
+
 #include "base/QtfEscape.h"
 #include "base/Trim.h"
 #include "base/Utf8Case.h"
@@ -67,13 +71,53 @@ IndexStatement Built(LikeForm form, SearchDriver& search, const IndexedFile& fil
     // empty criterion would otherwise select every row of every file.
     search.SetCriteriaList(BuildCriteriaList(crit, lookup));
     const std::vector<std::string>& letters = ColumnLetters();
+    const int matchtype = search.host().MatchType();
     IndexStatement st;
     st.built = true;
     st.wholeRows = true;
-    st.sql = BuildIndexQuery(form, search.criterialist(), letters, search.host().MatchType(), file.ftable,
-                             file.ftitles);
+    const std::size_t length =
+        IndexQuerySize(form, search.criterialist(), letters, matchtype, file.ftable, file.ftitles);
+    if (length > kMaxIndexStatement) {
+        st.refusedLength = length;
+        return st;
+    }
+    st.sql = BuildIndexQuery(form, search.criterialist(), letters, matchtype, file.ftable, file.ftitles);
     return st;
 }
+
+// Megabytes, rounded up, for messages.
+std::string Megabytes(std::size_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20); }
+
+// Lets the window answer while a statement runs, and ends the statement when the search is
+// cancelled meanwhile. SQLite calls it every few thousand steps of the statement; events are
+// processed ten times a second.
+class WhileRunning {
+public:
+    WhileRunning(SqliteSession& db, SearchDriver& search)
+        : db_(db.Handle()), search_(search), last_(std::chrono::steady_clock::now()) {
+        if (db_ != nullptr) sqlite3_progress_handler(db_, kSteps, &WhileRunning::Call, this);
+    }
+    ~WhileRunning() {
+        if (db_ != nullptr) sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    }
+    WhileRunning(const WhileRunning&) = delete;
+    WhileRunning& operator=(const WhileRunning&) = delete;
+
+private:
+    static constexpr int kSteps = 10000;
+    static int Call(void* self) {
+        auto& w = *static_cast<WhileRunning*>(self);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - w.last_ >= std::chrono::milliseconds(100)) {
+            w.last_ = now;
+            w.search_.host().ProcessEvents();
+        }
+        return w.search_.cancelled() ? 1 : 0;
+    }
+    sqlite3* db_;
+    SearchDriver& search_;
+    std::chrono::steady_clock::time_point last_;
+};
 
 IndexStatement NotAvailable(SearchDriver& search, const std::string& crit, int lookup, const char* message) {
     search.SetCriteriaList(BuildCriteriaList(crit, lookup));
@@ -117,10 +161,17 @@ std::int64_t IndexSearcher::IndexedRecords() { return host_.IndexedRecords(); }
 std::size_t IndexSearcher::LoadFileList() {
     files_.clear();
     loaded_ = true;
+    busy_ = false;
     SqliteSession& db = host_.Database();
+    // The window opens the session at start; another program that held the file locked then
+    // left it closed, and it is opened here once the search needs it.
+    if (!db.IsOpen() && !db.Open(host_.DatabaseFile())) {
+        busy_ = IsBusyFailure(db.LastErrorCode());
+        db.ClearError();
+        return 0;
+    }
     RegisterFoldingLike(db);
     std::size_t rows = 0;
-    if (!db.IsOpen()) return 0;
     SqliteStatement st = db.Prepare("SELECT fsha, ftable, ftitles FROM filelist");
     while (st.Next()) {
         ++rows;
@@ -128,9 +179,16 @@ std::size_t IndexSearcher::LoadFileList() {
         files_.emplace(st.Text(0), IndexedFile{st.Text(1), st.Text(2)});
     }
     st.Finalize();
+    busy_ = db.Failed() && IsBusyFailure(db.LastErrorCode());
     // No index yet (no `filelist`): every file is then missing, which offers the rebuild.
     db.ClearError();
     return rows;
+}
+
+void IndexSearcher::WarnOnce(SearchDriver& search, std::uint64_t& shown, const std::string& qtf) {
+    if (shown == search.searchnumber()) return;
+    shown = search.searchnumber();
+    search.host().Messages().Warning(qtf);
 }
 
 bool IndexSearcher::Rebuild(SearchDriver& search) {
@@ -155,6 +213,12 @@ void IndexSearcher::BeforeSearch(SearchDriver& search) {
 void IndexSearcher::CheckFileCount(SearchDriver& search, std::size_t n) {
     const std::size_t rows = LoadFileList();
     searchnumber_ = search.searchnumber();
+    // A locked index is not an incomplete one: no rebuild is offered, and the first file ends the
+    // search.
+    if (busy_) {
+        WarnOnce(search, busyShown_, kIndexInUseSearch);
+        return;
+    }
     if (rows == n) return;
     host_.SetFolderChanged();
     if (search.host().Messages().Question(kRebuildBeforeSearch)) Rebuild(search);
@@ -184,6 +248,10 @@ FileOutcome IndexSearcher::SearchFile(SearchDriver& search) {
         LoadFileList();
         searchnumber_ = search.searchnumber();
     }
+    if (busy_) {
+        WarnOnce(search, busyShown_, kIndexInUseSearch);
+        return FileOutcome::ended;
+    }
     auto row = files_.find(PathDigest(search.currentfile()));
     if (row == files_.end()) {
         host_.SetFolderChanged();
@@ -194,6 +262,15 @@ FileOutcome IndexSearcher::SearchFile(SearchDriver& search) {
 
     IndexStatement st = StatementFor(search, file);
     if (st.outcome) return *st.outcome;
+    if (st.refusedLength > 0) {
+        WarnOnce(search, lengthShown_,
+                 "[* The criteria are too long for an index search. ] &The statement for [* " +
+                     QtfEscape(search.currentfile()) + "] would take " + Megabytes(st.refusedLength) +
+                     " MB; an index search runs statements of up to " + Megabytes(kMaxIndexStatement) +
+                     " MB, so this file and any other as wide are skipped. &A FullText search takes criteria of "
+                     "any length.");
+        return FileOutcome::skipped;
+    }
     if (st.built) {
         const std::size_t where = SelectAllFrom(file.ftable).size();
         if (CleanUpEmptyGroups(st.sql, where, host.MatchType())) return FileOutcome::skipped;
@@ -212,6 +289,7 @@ FileOutcome IndexSearcher::SearchFile(SearchDriver& search) {
     SqliteSession& runOn = st.session != nullptr ? *st.session : db;
     runOn.ClearError();
     const std::string_view path = st.rowPath.empty() ? std::string_view(search.currentfile()) : st.rowPath;
+    WhileRunning whileRunning(runOn, search);
     SqliteStatement query = runOn.Prepare(st.sql);
     layout_.clear();
     if (st.wholeRows) layout_ = FieldLayout(file.ftitles);
@@ -245,14 +323,27 @@ FileOutcome IndexSearcher::SearchFile(SearchDriver& search) {
     query.Finalize();
     if (runOn.Failed()) {
         const std::string error = runOn.LastError();
+        const bool busy = IsBusyFailure(runOn.LastErrorCode());
         runOn.ClearError();
-        if (st.onError) {
+        if (busy) {
+            // Another program locked the file during the search.
+            WarnOnce(search, busyShown_, kIndexInUseSearch);
+            return FileOutcome::ended;
+        }
+        if (search.cancelled()) {
+            // Ended by CANCEL: the search ends with its cancellation report.
+        } else if (st.onError) {
             if (std::optional<FileOutcome> forced = st.onError(error)) return *forced;
         } else if (st.built) {
             // A built statement should always run; if the database refuses one, the file may
-            // hold hits that the user must not take for absent.
-            host.Messages().Warning("Unable to search [* " + QtfEscape(search.currentfile()) +
-                                    "] in the index: &" + QtfEscape(error));
+            // hold hits that the user must not take for absent. The same criteria fail the same
+            // way in file after file, so this is said once.
+            std::string text = "Unable to search [* " + QtfEscape(search.currentfile()) + "] in the index: &" +
+                               QtfEscape(error);
+            if (error.find("Expression tree is too large") != std::string::npos)
+                text = "[* Too many criteria for an index search. ] &" + text +
+                       " &A FullText search takes any number of criteria.";
+            WarnOnce(search, failureShown_, text);
         }
     }
     if (search.cancelled()) {

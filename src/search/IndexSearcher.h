@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "csv/ScanFolders.h"
+#include "index/IndexFormat.h"
 #include "index/Sqlite.h"
 #include "search/IndexSearch.h"
 
@@ -29,8 +30,11 @@ namespace vantrel {
 class IndexSearchHost {
 public:
     virtual ~IndexSearchHost() = default;
-    // `db`: the open session of the index; a rebuild opens it again on the new file.
+    // `db`: the session of the index; a rebuild opens it again on the new file. It may be closed
+    // (the file was locked when the window started): the search then opens it on DatabaseFile().
     virtual SqliteSession& Database() = 0;
+    // `dbfile`: the path of "csvindex.db".
+    virtual std::string DatabaseFile() = 0;
     virtual bool FolderChanged() = 0;
     virtual void SetFolderChanged() = 0;
     // `indexedrecords`, for the summary.
@@ -52,6 +56,8 @@ struct IndexStatement {
     std::string sql;
     // Made by a query builder: groups left empty are cleaned up before it runs.
     bool built = false;
+    // Set instead of `sql` when the statement would be longer than kMaxIndexStatement: its length.
+    std::size_t refusedLength = 0;
     // Set when the lookup type ended the file without a statement (e.g. `stopped`, after it
     // restored the controls itself).
     std::optional<FileOutcome> outcome;
@@ -90,18 +96,28 @@ public:
     IndexStatement StatementFor(SearchDriver& search, const IndexedFile& file);
 
 private:
-    // Reads `filelist` into the lookup table; the number of rows it holds.
+    // Reads `filelist` into the lookup table, opening the session when it is closed; the number
+    // of rows it holds. Sets busy_ when another program holds the file locked.
     std::size_t LoadFileList();
     bool Rebuild(SearchDriver& search);
+    // The message of a problem that would repeat for every file, once per search (`shown` holds
+    // the number of the search it was last shown in).
+    void WarnOnce(SearchDriver& search, std::uint64_t& shown, const std::string& qtf);
 
     IndexSearchHost& host_;
     std::map<int, LookupStatement> lookups_;
     std::unordered_map<std::string, IndexedFile> files_;  // by `fsha`
     bool loaded_ = false;
     std::uint64_t searchnumber_ = 0;  // the search `files_` was read for
+    bool busy_ = false;
+    std::uint64_t busyShown_ = 0, lengthShown_ = 0, failureShown_ = 0;
     std::string fieldsPart_;  // reused for every row
     std::vector<int> layout_;  // answer column of each field, -1 for an empty one; empty: in order
 };
+
+// What an index search says when the index is locked by another program.
+inline const std::string kIndexInUseSearch =
+    std::string(kIndexInUse) + "Search again when that program has finished with it.";
 
 // The texts of the two rebuild offers.
 inline constexpr const char* kRebuildBeforeSearch = "Index is incomplete! Would you like to rebuild it?";

@@ -1,7 +1,5 @@
 #include "search/SqliteIndexLookup.h"
 
-#include <sqlite3.h>
-
 #include <utility>
 
 #include "base/QtfEscape.h"
@@ -26,30 +24,14 @@ bool SqliteIndexLookup::OpenFor(SearchDriver& search) {
     if (session_.IsOpen() && searchnumber_ == search.searchnumber()) return true;
     session_.Close();
     searchnumber_ = search.searchnumber();
-    if (!OpenSqliteLookupSession(session_, index_.Database().Path())) return false;
+    if (!OpenSqliteLookupSession(session_, index_.DatabaseFile())) return false;
     // LIKE ignores case as the other lookup types do, capitals outside ASCII included.
     RegisterFoldingLike(session_);
-    // A statement typed by the user may run for hours (a join of two large tables without a
-    // condition); the window must keep answering, and CANCEL must end it.
-    sqlite3_progress_handler(session_.Handle(), 100000, &SqliteIndexLookup::WhileRunning, this);
     return true;
-}
-
-int SqliteIndexLookup::WhileRunning(void* self) {
-    auto& lookup = *static_cast<SqliteIndexLookup*>(self);
-    if (lookup.search_ == nullptr) return 0;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lookup.lastEvents_ >= std::chrono::milliseconds(100)) {
-        lookup.lastEvents_ = now;
-        lookup.search_->host().ProcessEvents();
-    }
-    return lookup.search_->cancelled() ? 1 : 0;
 }
 
 IndexStatement SqliteIndexLookup::Statement(SearchDriver& search, const IndexedFile& file, const std::string& crit) {
     search.SetCriteriaList({});
-    search_ = &search;
-    lastEvents_ = std::chrono::steady_clock::now();
     IndexStatement st;
     auto stop = [&] {
         session_.ClearError();
@@ -58,6 +40,13 @@ IndexStatement SqliteIndexLookup::Statement(SearchDriver& search, const IndexedF
         return st;
     };
     if (!OpenFor(search)) {
+        if (IsBusyFailure(session_.LastErrorCode())) {
+            // As every index search reports a locked index: the search ends with its report.
+            session_.ClearError();
+            search.host().Messages().Warning(kIndexInUseSearch);
+            st.outcome = FileOutcome::ended;
+            return st;
+        }
         search.host().Messages().Information(QtfEscape(session_.LastError()));
         return stop();
     }

@@ -5,7 +5,6 @@
 //
 //   SqliteIndexLookup sqlite(indexHost, homedir);
 //   sqlite.AttachTo(indexSearcher);
-#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -30,16 +29,11 @@ private:
     // Opened at the first file of every search: a rebuild puts a new file in the old one's place,
     // which a session kept open from before would never see.
     bool OpenFor(SearchDriver& search);
-    // Called by SQLite while a statement runs: processes pending events now and then, and asks
-    // SQLite to stop when the search was cancelled meanwhile.
-    static int WhileRunning(void* self);
 
     IndexSearchHost& index_;
     std::string homedir_;
     SqliteSession session_;
     std::uint64_t searchnumber_ = 0;
-    SearchDriver* search_ = nullptr;  // the search the session's statements run for
-    std::chrono::steady_clock::time_point lastEvents_{};
 };
 
 }  // namespace vantrel

@@ -13,6 +13,7 @@
 #include "base/Trim.h"
 #include "base/Utf8Case.h"
 #include "csv/SplitTool.h"
+#include "index/BoundedPrintf.h"
 #include "index/IndexFormat.h"
 #include "search/ResultLine.h"
 
@@ -434,13 +435,60 @@ bool SqliteErrorStopsSearch(const std::string& error, MessageSink& messages) {
     return true;
 }
 
+namespace {
+
+// Functions that reach past the database: fts3_tokenizer() hands out and replaces the code
+// addresses of tokenizers, load_extension() loads code, and readfile()/writefile()/edit() (the
+// shell's, should a build ever carry them) read and write files.
+bool IsRefusedFunction(const char* name) {
+    for (const char* refused : {"fts3_tokenizer", "load_extension", "readfile", "writefile", "edit"})
+        if (sqlite3_stricmp(name, refused) == 0) return true;
+    return false;
+}
+
+// Asked by SQLite for every action a statement is compiled to do: reading is allowed, everything
+// else (writes, schema changes, ATTACH, transactions, pragmas, ANALYZE, the refused functions)
+// fails the statement with "not authorized". The statements typed by the user always begin with
+// SELECT, and the session's own settings are made before the authorizer is in place, so no pragma
+// is needed here; the pragma_...() table functions and the other table-valued functions (which
+// SQLite sets up with what it checks as a change of the schema) are refused along with them.
+int ReadOnlyAuthorizer(void*, int action, const char*, const char* second, const char*, const char*) {
+    switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_READ:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        case SQLITE_FUNCTION:
+            return second != nullptr && IsRefusedFunction(second) ? SQLITE_DENY : SQLITE_OK;
+        default:
+            return SQLITE_DENY;
+    }
+}
+
+}  // namespace
+
 bool OpenSqliteLookupSession(SqliteSession& session, const std::string& dbfile) {
     if (!session.OpenReadOnly(dbfile)) return false;
+    sqlite3* db = session.Handle();
     // A read-only connection still attaches other files (even creating them) and writes
     // temporary tables; neither may follow from a search.
-    sqlite3_limit(session.Handle(), SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    // One value may grow no larger than the index can need: a statement that would make a
+    // gigabyte (printf('%.*c', 999999999, 'x'), randomblob, zeroblob, replace) fails with "string
+    // or blob too big" as soon as the value would pass the limit (most before anything of that
+    // size is allocated), instead of taking the machine's memory inside one step, where CANCEL
+    // cannot reach it.
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kUserValueLimit);
+    RegisterBoundedPrintf(session);
+    // Debian's SQLite lets fts3_tokenizer() take a pointer as its second argument; off here, and
+    // the authorizer below refuses the function altogether (its one-argument form shows an
+    // address of the process).
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     session.Execute("PRAGMA query_only = 1;");
     session.ClearError();
+    sqlite3_set_authorizer(db, &ReadOnlyAuthorizer, nullptr);
     return true;
 }
 

@@ -18,13 +18,14 @@
 // lacks, and any other statement naming a table runs once over that table.
 //
 // The user's statement can only read: it runs on a session of its own, opened read-only, with
-// attaching of other databases switched off (OpenSqliteLookupSession).
+// an authorizer that allows reading alone (OpenSqliteLookupSession).
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/Host.h"
+#include "index/IndexFormat.h"
 #include "index/Sqlite.h"
 
 namespace vantrel {
@@ -98,8 +99,15 @@ SqliteFileStep BuildSqliteStep(SqliteLookupContext& context, std::string_view cr
 // the search stops.
 bool SqliteErrorStopsSearch(const std::string& error, MessageSink& messages);
 
+// The longest value a statement typed by the user may make or read: twice the longest line the
+// index stores (index/IndexFormat.h), room for a whole row of such a line and a sort key copied
+// from it, far below SQLite's own gigabyte.
+inline constexpr int kUserValueLimit = static_cast<int>(2 * kMaxIndexedLine);
+
 // Opens `dbfile` for the user's statements: read-only, no attached databases, no temporary
-// tables. False when it cannot be opened.
+// tables, no value longer than kUserValueLimit, and an authorizer that lets statements read and
+// nothing else (refused: every write and schema change, ATTACH, pragmas that set anything,
+// transactions, fts3_tokenizer() and load_extension()). False when it cannot be opened.
 bool OpenSqliteLookupSession(SqliteSession& session, const std::string& dbfile);
 
 }  // namespace vantrel

@@ -56,8 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::erase(text, '\0');
     RemoveUrlPrefixes(text);
     const int lookup = form == LikeForm::Contains ? kContains : form == LikeForm::StartsWith ? kStartsWith : kExactMatch;
-    const std::string sql = BuildIndexQuery(form, BuildCriteriaList(text, lookup), letters, matchtype, "table1", titles);
+    const std::vector<std::string> criterialist = BuildCriteriaList(text, lookup);
+    const std::string sql = BuildIndexQuery(form, criterialist, letters, matchtype, "table1", titles);
     Check(sql.rfind(SelectAllFrom("table1"), 0) == 0, "the statement does not start with its SELECT");
+    Check(IndexQuerySize(form, criterialist, letters, matchtype, "table1", titles) == sql.size(),
+          "the length found beforehand is not the statement's");
 
     sqlite3* db = nullptr;
     Check(sqlite3_open(":memory:", &db) == SQLITE_OK, "cannot open a database in memory");

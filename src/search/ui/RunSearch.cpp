@@ -23,6 +23,7 @@ class WindowIndexSearchHost : public vantrel::IndexSearchHost {
 public:
     explicit WindowIndexSearchHost(vantrel3& window) : window_(window) {}
     vantrel::SqliteSession& Database() override { return window_.db; }
+    std::string DatabaseFile() override { return window_.dbfile; }
     bool FolderChanged() override { return window_.folderchanged; }
     void SetFolderChanged() override { window_.folderchanged = true; }
     std::int64_t IndexedRecords() override { return window_.indexedrecords; }

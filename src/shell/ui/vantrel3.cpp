@@ -189,7 +189,8 @@ vantrel3::vantrel3(const vantrel3Options& options)
     ApplyLookupType();
     if (vantrel::IsFolder(vantrel::ToForwardSlashes(vantrel::FromWx(basepathedit->GetValue())))) RefreshColumnTitles();
 
-    // Opened last; a failure leaves the session closed and the index build opens it again.
+    // Opened last; a failure (another program holding the file locked, say) leaves the session
+    // closed, and the next index search or build opens it again.
     db.Open(dbfile);
     db.ClearError();
 

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "IndexTestSupport.h"
 
@@ -85,6 +86,19 @@ TEST_F(MessyIndexTest, LineLongerThanTheLimitEndsItsFileWithAWarning) {
     EXPECT_EQ(DataOf(zeros), (Rows{{"1", "1", "2"}}));
     EXPECT_EQ(DataOf(fine), (Rows{{"1", "5", std::string(62, 'x')}}));
     EXPECT_EQ(indexedrecords, 2);
+}
+
+// Without a limit of its own the build stores lines up to the index's longest: a file whose
+// zero bytes run past it (a hole, which costs no disk) keeps the rows before them, and no value
+// in the index is longer than the statements over it may read.
+TEST_F(MessyIndexTest, TheDefaultLimitIsTheLongestLineTheIndexStores) {
+    const std::string zeros = Write("a/f.csv", "a,b\n1,2\n");
+    ASSERT_EQ(::truncate(zeros.c_str(), static_cast<off_t>(kMaxIndexedLine + 16)), 0);
+    ASSERT_EQ(Build(), IndexBuildOutcome::Built);
+    EXPECT_EQ(host.messages.warnings,
+              Names{"Unable to read [ " + QtfEscape(zeros) + " ] &" +
+                    QtfEscape("a line is longer than " + std::to_string(kMaxIndexedLine) + " bytes")});
+    EXPECT_EQ(DataOf(zeros), (Rows{{"1", "1", "2"}}));
 }
 
 // The scan itself lists neither a FIFO nor a link to a device, whatever their names.

@@ -31,6 +31,10 @@ TEST_P(QueryTable, BuildsTheStatement) {
         if (c.match >= 0 && match != c.match) continue;
         EXPECT_EQ(BuildIndexQuery(c.form, c.criteria, letters, match, "table1", c.titles), c.expected)
             << "match type " << match;
+        // The length is known without the statement.
+        EXPECT_EQ(IndexQuerySize(c.form, c.criteria, letters, match, "table1", c.titles),
+                  std::string_view(c.expected).size())
+            << "match type " << match;
     }
 }
 
@@ -129,6 +133,9 @@ TEST(IndexQuery, WholeRowTestOverAWideTableCompiles) {
     for (int match : {0, 1}) {
         const std::string sql =
             BuildContainsQuery({"x", "t55==y", "z"}, BuildColumnLetters(), match, "table1", titles);
+        EXPECT_EQ(IndexQuerySize(LikeForm::Contains, {"x", "t55==y", "z"}, BuildColumnLetters(), match, "table1",
+                                 titles),
+                  sql.size());
         sqlite3_stmt* st = nullptr;
         EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
         sqlite3_finalize(st);

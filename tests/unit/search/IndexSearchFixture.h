@@ -3,6 +3,8 @@
 // a recording host, the index side, and the window's side of the index (session, flags, rebuild).
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +21,15 @@
 namespace vantrel::testing {
 
 using Grid = std::vector<std::vector<std::string>>;
+
+// The most memory the process has held so far, in KiB. What an operation takes shows as the
+// growth of this peak across it.
+inline long PeakMemoryKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 
 struct IndexSearchFixture : ::testing::Test {
     TempFolder dir;      // holds "search" and "include"

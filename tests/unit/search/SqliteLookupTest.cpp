@@ -322,12 +322,16 @@ TEST_F(SqliteLookupIndexTest, TheUsersStatementCanOnlyRead) {
         SCOPED_TRACE(sql);
         host.messages.infos.clear();
         Run(sql, &stops);
-        if (sql.rfind("PRAGMA", 0) == 0) {
-            // Even with the flag off again, the connection itself is read-only.
+        const bool pragma = sql.rfind("PRAGMA", 0) == 0;
+        if (pragma) {
+            // The pragma is refused; and were the flag off again, the connection itself is
+            // read-only.
+            ASSERT_EQ(Infos().size(), 1u);
+            EXPECT_EQ(Infos()[0], "not authorized");
             Run("DELETE FROM " + table, &stops);
         }
         EXPECT_TRUE(stops);
-        EXPECT_EQ(Infos().size(), 1u);
+        EXPECT_EQ(Infos().size(), pragma ? 2u : 1u);
     }
     EXPECT_EQ(Query(host.dbfile, "SELECT count(*) FROM " + table)[0][0], "3");
     EXPECT_EQ(Query(host.dbfile, "SELECT count(*) FROM filelist")[0][0], "3");

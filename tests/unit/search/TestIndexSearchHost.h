@@ -17,6 +17,7 @@ struct TestIndexSearchHost : IndexSearchHost {
     IndexBuildSettings settings;
 
     SqliteSession& Database() override { return build.db; }
+    std::string DatabaseFile() override { return build.dbfile; }
     bool FolderChanged() override { return folderchanged; }
     void SetFolderChanged() override { folderchanged = true; }
     std::int64_t IndexedRecords() override { return indexedrecords; }
