@@ -82,14 +82,33 @@ struct CodeDeleter {
     void operator()(pcre2_code* c) const { pcre2_code_free(c); }
 };
 
-// Whether a pattern finds, in a block of whole lines, a match starting in every line where it
-// finds one in the line alone (and maybe more): it must not look beyond the bytes it matches.
-// Anchors, word boundaries, lookarounds, back references, possessive and atomic groups, verbs
-// and option settings other than (?i) can tell a line end from a block's middle; so can a
-// pattern PCRE2 reads in another way than this simple reading. Anything unusual is refused.
-bool MatchesWithinLines(std::string_view p) {
+// Whether PCRE2 was built to end lines at line feeds alone, as the patterns of single lines are
+// compiled (without a newline setting of their own): then a dot, a class and an anchor read a
+// line the same way inside a block as alone.
+bool LinesEndAtLineFeeds() {
+    static const bool lf = [] {
+        std::uint32_t newline = 0;
+        return pcre2_config(PCRE2_CONFIG_NEWLINE, &newline) >= 0 && newline == PCRE2_NEWLINE_LF;
+    }();
+    return lf;
+}
+
+// The pattern that searches a block of whole lines in place of `p`, which is tested against one
+// line at a time: it must find a match starting in every line where `p` finds one in the line
+// alone (and may find more; those lines are then tested alone). It may not look beyond the bytes
+// it matches, except through the anchors: in multi-line mode '^' holds at every line start of
+// the block as at the start of a line alone, and '$' becomes '(?=\r?$)', which holds at every
+// line end whether a carriage return stands before the line feed (the line alone has none) or
+// not. Word boundaries, \A, \z, lookarounds, back references, possessive and atomic groups,
+// verbs and option settings other than (?i) can tell a line end from a block's middle; so can a
+// pattern PCRE2 reads in another way than this simple reading. Anything unusual is refused:
+// false, and the lines are tested one by one. `anchored`: '^' or '$' stands outside a class.
+bool BlockPattern(std::string_view p, std::string& out, bool& anchored) {
     static constexpr std::string_view kSafeEscapes = "dDwWsShHvVtnrfeaxpP";
+    out.clear();
+    anchored = false;
     bool quantified = false;  // the byte before was a quantifier: a '+' after it is possessive
+    std::size_t copied = 0;   // p up to here is in out
     for (std::size_t i = 0; i < p.size(); ++i) {
         const char c = p[i];
         const bool wasQuantifier = quantified;
@@ -102,8 +121,15 @@ bool MatchesWithinLines(std::string_view p) {
             if (alnum && kSafeEscapes.find(e) == std::string_view::npos) return false;
             break;
         }
-        case '^': case '$':
-            return false;
+        case '^':
+            anchored = true;
+            break;
+        case '$':
+            anchored = true;
+            out.append(p.substr(copied, i - copied));
+            out.append("(?=\r?$)");
+            copied = i + 1;
+            break;
         case '(':
             if (i + 1 < p.size() && p[i + 1] == '*') return false;
             if (i + 1 < p.size() && p[i + 1] == '?') {
@@ -145,8 +171,11 @@ bool MatchesWithinLines(std::string_view p) {
             quantified = true;
             break;
         case '{': {
+            // A repeat count is digits, commas and spaces up to the brace that closes it; any
+            // other brace is a literal, and what follows it is read as the pattern it is.
             const std::size_t close = p.find('}', i);
-            if (close != std::string_view::npos) {
+            if (close != std::string_view::npos &&
+                p.substr(i + 1, close - i - 1).find_first_not_of("0123456789, ") == std::string_view::npos) {
                 i = close;
                 quantified = true;
             }
@@ -156,7 +185,8 @@ bool MatchesWithinLines(std::string_view p) {
             break;
         }
     }
-    return true;
+    out.append(p.substr(copied));
+    return !anchored || LinesEndAtLineFeeds();
 }
 
 }  // namespace
@@ -251,13 +281,16 @@ struct RowMatcher::Impl {
         }
         t.pattern.reset(c);
         t.jit = pcre2_jit_compile(c, PCRE2_JIT_COMPLETE) == 0;
-        if (!t.wholeRow || !MatchesWithinLines(t.value)) return;
+        std::string text;
+        bool anchored = false;
+        if (!t.wholeRow || !BlockPattern(t.value, text, anchored)) return;
         pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
         pcre2_set_newline(context, PCRE2_NEWLINE_LF);
         // Invalid UTF-8 in a block matches nothing, and the lines around it are still searched;
         // a line holding some never matches and is turned down when tested alone.
-        pcre2_code* b = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(t.value.data()), t.value.size(),
-                                      PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error, &offset, context);
+        const uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | (anchored ? PCRE2_MULTILINE : 0);
+        pcre2_code* b = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), options,
+                                      &error, &offset, context);
         pcre2_compile_context_free(context);
         if (!b) return;
         t.blockPattern.reset(b, pcre2_code_free);
@@ -283,7 +316,10 @@ struct RowMatcher::Impl {
             const int rc = pcre2_match(st->code.get(), s, n, 0, 0, st->data, st->context);
             if (rc == PCRE2_ERROR_NOMATCH) return end;
             if (rc < 0) return nullptr;
-            return from + pcre2_get_ovector_pointer(st->data)[0];
+            const char* at = from + pcre2_get_ovector_pointer(st->data)[0];
+            // An empty match at the very end ('$' after a last line without a line feed) is in
+            // the last line, not after it, where the caller would take it for none.
+            return at == end && end > from ? end - 1 : at;
         };
     }
 
