@@ -103,12 +103,42 @@ bool LinesEndAtLineFeeds() {
 // verbs and option settings other than (?i) can tell a line end from a block's middle; so can a
 // pattern PCRE2 reads in another way than this simple reading. Anything unusual is refused:
 // false, and the lines are tested one by one. `anchored`: '^' or '$' stands outside a class.
-bool BlockPattern(std::string_view p, std::string& out, bool& anchored) {
+// `required`: texts of which every match holds one, in a pattern without a '|' outside groups
+// and without (?i): the longest run of plain bytes outside groups, or the choices of a group of
+// plain bytes ('(urgent|refund)') that no quantifier makes optional, whichever has the longer
+// shortest text; or nothing.
+bool BlockPattern(std::string_view p, std::string& out, bool& anchored, std::vector<std::string>& required) {
     static constexpr std::string_view kSafeEscapes = "dDwWsShHvVtnrfeaxpP";
+    static constexpr std::string_view kSpecial = "\\^$.[]|()?*+{}";
     out.clear();
     anchored = false;
+    required.clear();
+    std::string longest;  // the longest run
+    std::vector<std::string> choices;  // the group whose shortest choice is the longest
+    std::size_t choicesShortest = 0;
     bool quantified = false;  // the byte before was a quantifier: a '+' after it is possessive
     std::size_t copied = 0;   // p up to here is in out
+    // The run of plain bytes read last, and whether its last byte is the byte just read: a
+    // quantifier after it makes that byte optional or repeated.
+    std::string run;
+    bool lastInRun = false;
+    int depth = 0;
+    bool alternatives = false;
+    bool caseless = false;
+    const auto endRun = [&] {
+        if (run.size() > longest.size()) longest = run;
+        run.clear();
+        lastInRun = false;
+    };
+    const auto plain = [&](char b) {
+        if (depth > 0 || static_cast<unsigned char>(b) >= 0x80) return endRun();
+        run.push_back(b);
+        lastInRun = true;
+    };
+    const auto repeated = [&](bool maybeNone) {
+        if (maybeNone && lastInRun) run.pop_back();
+        endRun();
+    };
     for (std::size_t i = 0; i < p.size(); ++i) {
         const char c = p[i];
         const bool wasQuantifier = quantified;
@@ -119,25 +149,67 @@ bool BlockPattern(std::string_view p, std::string& out, bool& anchored) {
             const char e = p[++i];
             const bool alnum = (e >= '0' && e <= '9') || (e >= 'a' && e <= 'z') || (e >= 'A' && e <= 'Z');
             if (alnum && kSafeEscapes.find(e) == std::string_view::npos) return false;
+            if (alnum) endRun();
+            else plain(e);
             break;
         }
         case '^':
             anchored = true;
+            endRun();
             break;
         case '$':
             anchored = true;
+            endRun();
             out.append(p.substr(copied, i - copied));
             out.append("(?=\r?$)");
             copied = i + 1;
             break;
         case '(':
             if (i + 1 < p.size() && p[i + 1] == '*') return false;
+            endRun();
+            if (depth == 0) {
+                // A group of plain choices, which the pattern cannot do without.
+                std::size_t j = i + 1;
+                if (p.substr(j, 2) == "?:") j += 2;
+                std::vector<std::string> group(1);
+                for (; j < p.size() && p[j] != ')'; ++j) {
+                    if (p[j] == '|') group.emplace_back();
+                    else if (kSpecial.find(p[j]) != std::string_view::npos || static_cast<unsigned char>(p[j]) >= 0x80) break;
+                    else group.back().push_back(p[j]);
+                }
+                const bool closed = j < p.size() && p[j] == ')';
+                const bool needed = j + 1 >= p.size() || std::string_view("?*{").find(p[j + 1]) == std::string_view::npos;
+                std::size_t shortest = std::string::npos;
+                for (const std::string& g : group) shortest = std::min(shortest, g.size());
+                if (closed && needed && shortest > choicesShortest) {
+                    choices = std::move(group);
+                    choicesShortest = shortest;
+                }
+            }
             if (i + 1 < p.size() && p[i + 1] == '?') {
                 const std::string_view rest = p.substr(i + 2);
-                if (rest.substr(0, 1) == ":") ++i;
-                else if (rest.substr(0, 2) == "i)" || rest.substr(0, 2) == "i:") i += 2;
-                else return false;
+                if (rest.substr(0, 1) == ":") {
+                    ++i;
+                } else if (rest.substr(0, 2) == "i)" || rest.substr(0, 2) == "i:") {
+                    caseless = true;
+                    i += 2;
+                    if (rest[1] == ')') break;  // a setting, no group
+                } else {
+                    return false;
+                }
             }
+            ++depth;
+            break;
+        case ')':
+            endRun();
+            --depth;
+            break;
+        case '|':
+            endRun();
+            alternatives = alternatives || depth == 0;
+            break;
+        case '.':
+            endRun();
             break;
         case '[': {
             // A class: up to its closing bracket, which may stand first; escapes and [:name:].
@@ -160,14 +232,17 @@ bool BlockPattern(std::string_view p, std::string& out, bool& anchored) {
                 }
             }
             i = j;
+            endRun();
             break;
         }
         case '*': case '?':
             if (c == '?' && wasQuantifier) break;  // lazy: another match, never none
+            repeated(true);
             quantified = true;
             break;
         case '+':
             if (wasQuantifier) return false;  // possessive
+            repeated(false);
             quantified = true;
             break;
         case '{': {
@@ -177,13 +252,22 @@ bool BlockPattern(std::string_view p, std::string& out, bool& anchored) {
             if (close != std::string_view::npos &&
                 p.substr(i + 1, close - i - 1).find_first_not_of("0123456789, ") == std::string_view::npos) {
                 i = close;
+                repeated(true);
                 quantified = true;
+            } else {
+                endRun();
             }
             break;
         }
         default:
+            plain(c);
             break;
         }
+    }
+    endRun();
+    if (!alternatives && !caseless) {
+        if (longest.size() >= choicesShortest) required.push_back(longest);
+        else required = std::move(choices);
     }
     out.append(p.substr(copied));
     return !anchored || LinesEndAtLineFeeds();
@@ -205,6 +289,9 @@ struct RowMatcher::Impl {
         std::unique_ptr<pcre2_code, CodeDeleter> pattern;
         // The same pattern for searching blocks of lines, where line feeds end lines.
         std::shared_ptr<pcre2_code> blockPattern;
+        // Bytes that every line the pattern matches holds: an anchored pattern's blocks are
+        // searched for them rather than tried at every line start.
+        std::vector<std::string> requiredTexts;
         bool jit = false;
         // The value holds neither a quote nor a zero byte, so a field can only hold it when the
         // lower-cased row does: splitting removes nothing else from between a field's bytes.
@@ -283,7 +370,16 @@ struct RowMatcher::Impl {
         t.jit = pcre2_jit_compile(c, PCRE2_JIT_COMPLETE) == 0;
         std::string text;
         bool anchored = false;
-        if (!t.wholeRow || !BlockPattern(t.value, text, anchored)) return;
+        std::vector<std::string> required;
+        if (!t.wholeRow || !BlockPattern(t.value, text, anchored, required)) return;
+        // A pattern that starts every match at a line start is tried at every line start of a
+        // block; a search for the bytes every match holds passes over most lines faster. Other
+        // patterns start from the bytes PCRE2 finds them by itself, which rules out all lines
+        // that hold the texts but not the pattern (a line may well hold "refund" without ending
+        // with it). A byte or two is found nearly everywhere: the pattern is then the better search.
+        bool longEnough = !required.empty();
+        for (const std::string& r : required) longEnough = longEnough && r.size() >= 3;
+        if (t.value[0] == '^' && longEnough) t.requiredTexts = std::move(required);
         pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
         pcre2_set_newline(context, PCRE2_NEWLINE_LF);
         // Invalid UTF-8 in a block matches nothing, and the lines around it are still searched;
@@ -504,7 +600,10 @@ struct RowMatcher::Impl {
                     }
                     continue;
                 }
-                candidates.searches.push_back(BlockSearch(t));
+                if (!t.requiredTexts.empty())
+                    candidates.exact.insert(candidates.exact.end(), t.requiredTexts.begin(), t.requiredTexts.end());
+                else
+                    candidates.searches.push_back(BlockSearch(t));
                 if (!any) return;  // one test suffices
                 continue;
             }
@@ -524,7 +623,7 @@ struct RowMatcher::Impl {
         }
         if (kind == kRegex) {
             // "Match ALL" without a test the blocks can be searched for.
-            if (candidates.searches.empty() && !any) candidates.known = false;
+            if (candidates.searches.empty() && candidates.exact.empty() && !any) candidates.known = false;
             return;
         }
         if (!any) {

@@ -346,7 +346,8 @@ namespace {
 const char* const kAnchorLines[] = {
     "Smith,Leeds", "smith,Leeds", "  Smith ", "Smith\r", "\rSmith", "Smi\rth", "Sm\x01ith,Leeds", "Jones",
     "b}", "a{|b}", "x,Jones", "Smith,bad\xFF", "\xFFSmith", "Smith,\xC3", "\xC3", "12,Smith", "123,Smyth,Leeds",
-    "\"Smith\"", "$h", "^Sm", "Smith Leeds,", "Leeds,Smith", "",
+    "\"Smith\"", "$h", "^Sm", "Smith Leeds,", "Leeds,Smith", "", "12,Smith,Leeds", "Sm\xC3\xB6th",
+    "x,urgent", "refund",
 };
 
 // A block of whole lines as the search reads it: the lines (generated and from the list above),
@@ -382,15 +383,25 @@ std::string AnchorBlock(Generator& gen, std::vector<std::string>& lines) {
 TEST(RowMatcherReference, AnchoredPatternsOverBlocksPassOverNoLineTheyFindAlone) {
     struct Case {
         const char* pattern;
-        bool blocks;  // searched over whole blocks
+        bool blocks;           // searched over whole blocks
+        std::vector<std::string> required;  // the texts looked for in place of the pattern, if any
     };
     const Case cases[] = {
-        {"^Sm", true}, {"h$", true}, {"^Smith,Leeds$", true}, {"(?i)^\\s*smith\\s*$", true},
-        {"^[0-9]+,Sm[iy]th", true}, {"(^|,)Jo", true}, {"x$|^b", true}, {"^\"", true}, {"a{|^b}", true},
-        {"^.*\\|", true}, {"e.$", true}, {"(Jones)?$", true}, {"$", true}, {"^", true}, {"[$^]h", true},
-        {"\\$h", true}, {"\\^Sm", true}, {"(?i:^sm)", true}, {"^Sm(ith)?\\r", true}, {"^\\x{53}m", true},
-        {"(?i)t\\b$", false}, {"h\\s*+\\z", false}, {"(?<=n)ight$", false}, {"(?m)^Sm", false},
-        {"\\A Sm", false}, {"^(?=S)", false}, {"(*CR)^Sm", false}, {"\\QSm\\E$", false},
+        {"^Sm", true, {}}, {"h$", true, {}}, {"^Smith,Leeds$", true, {"Smith,Leeds"}},
+        {"(?i)^\\s*smith\\s*$", true, {}}, {"^[0-9]+,Sm[iy]th", true, {",Sm"}}, {"(^|,)Jo", true, {}},
+        {"x$|^b", true, {}}, {"^\"", true, {}}, {"a{|^b}", true, {}}, {"^.*\\|", true, {}}, {"e.$", true, {}},
+        {"(Jones)?$", true, {}}, {"$", true, {}}, {"^", true, {}}, {"[$^]h", true, {}}, {"\\$h", true, {}},
+        {"\\^Sm", true, {}}, {"(?i:^sm)", true, {}}, {"^Sm(ith)?\\r", true, {}}, {"^\\x{53}m", true, {}},
+        // Patterns that start at line starts: the longest run of plain bytes outside groups that no
+        // quantifier makes optional, or the choices of a group of plain bytes that every match holds.
+        {"^[0-9]+,Smyth,", true, {",Smyth,"}}, {"^12?3,Smy?th", true, {"3,Sm"}}, {"^Smit+h,Le{1}eds", true, {"Smit"}},
+        {"^1*2,S\\.?mith,Leeds$", true, {"mith,Leeds"}}, {"^Leeds,Smith$", true, {"Leeds,Smith"}},
+        {"^\\x{53}mith", true, {"mith"}}, {"^.*\\|smith", true, {"|smith"}}, {"Smith(,Leeds)$", true, {}},
+        {"^(?i)Smith,", true, {}}, {"^Smi(?i:th),", true, {}}, {"^Smith|Jones$", true, {}},
+        {"^(Smith|Jones),", true, {"Smith", "Jones"}}, {"^Sm\xC3\xB6th", true, {}}, {"^Sm(ith)", true, {"ith"}},
+        {"(urgent|refund)$", true, {}}, {"^.*(urgent|refund)$", true, {"urgent", "refund"}}, {"^(?:Smith|Jo)", true, {}}, {"^(Smith|Jones)?,Leeds", true, {",Leeds"}},
+        {"(?i)t\\b$", false, {}}, {"h\\s*+\\z", false, {}}, {"(?<=n)ight$", false, {}}, {"(?m)^Sm", false, {}},
+        {"\\A Sm", false, {}}, {"^(?=S)", false, {}}, {"(*CR)^Sm", false, {}}, {"\\QSm\\E$", false, {}},
     };
     Generator gen;
     for (const Case& c : cases) {
@@ -399,7 +410,9 @@ TEST(RowMatcherReference, AnchoredPatternsOverBlocksPassOverNoLineTheyFindAlone)
         m.SetCriteria(reference::kRegex, {c.pattern}, 9, 0);
         m.SetMatchType(0);
         m.SetFile("Name,City", ',');
-        EXPECT_EQ(!m.Candidates().searches.empty(), c.blocks);
+        const RowCandidates& candidates = m.Candidates();
+        EXPECT_EQ(candidates.known && candidates.searches.size() + candidates.exact.size() >= 1, c.blocks);
+        EXPECT_EQ(candidates.exact, c.required);
         if (!c.blocks) {
             EXPECT_FALSE(m.Candidates().known);
             continue;
@@ -464,7 +477,8 @@ TEST(RowMatcherReference, AnchoredPatternsFindInWholeSearchesWhatTheLinesFindAlo
             text + "12,Smyth,Leeds";
     }
     int searches = 0;
-    for (const char* pattern : {"^Sm", "h$", "^[0-9]+,Sm[iy]th,.*s$", "(Jones)?$", "(?i)^\\s*smith\\s*$ // ^b}"}) {
+    for (const char* pattern : {"^Sm", "h$", "^[0-9]+,Sm[iy]th,.*s$", "(Jones)?$", "(Leeds|Jones)$",
+                                "(?i)^\\s*smith\\s*$ // ^b}"}) {
         for (int workers : {1, 3}) {
             SCOPED_TRACE(std::string(pattern) + " workers " + std::to_string(workers));
             vantrel::testing::RecordingSearchHost host;
@@ -484,5 +498,5 @@ TEST(RowMatcherReference, AnchoredPatternsFindInWholeSearchesWhatTheLinesFindAlo
             ++searches;
         }
     }
-    EXPECT_EQ(searches, 10);
+    EXPECT_EQ(searches, 12);
 }
