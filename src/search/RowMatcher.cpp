@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <functional>
 
@@ -149,8 +150,23 @@ bool BlockPattern(std::string_view p, std::string& out, bool& anchored, std::vec
             const char e = p[++i];
             const bool alnum = (e >= '0' && e <= '9') || (e >= 'a' && e <= 'z') || (e >= 'A' && e <= 'Z');
             if (alnum && kSafeEscapes.find(e) == std::string_view::npos) return false;
-            if (alnum) endRun();
-            else plain(e);
+            if (!alnum) {
+                plain(e);
+                break;
+            }
+            endRun();
+            // What the escape reads as its own: \x41, \x{41}, \pL, \p{Lu}.
+            if (e == 'x' || e == 'p' || e == 'P') {
+                if (i + 1 < p.size() && p[i + 1] == '{') {
+                    const std::size_t close = p.find('}', i);
+                    if (close == std::string_view::npos) return false;
+                    i = close;
+                } else if (e != 'x') {
+                    ++i;
+                } else {
+                    for (int k = 0; k < 2 && i + 1 < p.size() && std::isxdigit(static_cast<unsigned char>(p[i + 1])); ++k) ++i;
+                }
+            }
             break;
         }
         case '^':

@@ -396,7 +396,8 @@ TEST(RowMatcherReference, AnchoredPatternsOverBlocksPassOverNoLineTheyFindAlone)
         // quantifier makes optional, or the choices of a group of plain bytes that every match holds.
         {"^[0-9]+,Smyth,", true, {",Smyth,"}}, {"^12?3,Smy?th", true, {"3,Sm"}}, {"^Smit+h,Le{1}eds", true, {"Smit"}},
         {"^1*2,S\\.?mith,Leeds$", true, {"mith,Leeds"}}, {"^Leeds,Smith$", true, {"Leeds,Smith"}},
-        {"^\\x{53}mith", true, {"mith"}}, {"^.*\\|smith", true, {"|smith"}}, {"Smith(,Leeds)$", true, {}},
+        {"^\\x{53}mith", true, {"mith"}}, {"^\\x53mith,", true, {"mith,"}}, {"^\\pLmith", true, {"mith"}},
+        {"^\\p{Lu}mith", true, {"mith"}}, {"^.*\\|smith", true, {"|smith"}}, {"Smith(,Leeds)$", true, {}},
         {"^(?i)Smith,", true, {}}, {"^Smi(?i:th),", true, {}}, {"^Smith|Jones$", true, {}},
         {"^(Smith|Jones),", true, {"Smith", "Jones"}}, {"^Sm\xC3\xB6th", true, {}}, {"^Sm(ith)", true, {"ith"}},
         {"(urgent|refund)$", true, {}}, {"^.*(urgent|refund)$", true, {"urgent", "refund"}}, {"^(?:Smith|Jo)", true, {}}, {"^(Smith|Jones)?,Leeds", true, {",Leeds"}},
