@@ -552,9 +552,7 @@ struct RowMatcher::Impl {
         case kSoundex:
             return SoundexCodeContains(PhoneticField(field), t.soundex, codeLength);
         case kMetaphone:
-            // Codes are a few characters long: a plain search beats memmem's set-up.
-            MetaphoneCodeInto(PhoneticField(field), codeLength, work, code);
-            return std::string_view(code).find(t.metaphone) != std::string_view::npos;
+            return MetaphoneCodeContains(PhoneticField(field), codeLength, t.metaphone, work, code);
         case kRegex:
             // Fields of valid UTF-8 split at an ASCII separator are valid UTF-8 themselves.
             return Search(t, field, separator >= 0 && separator < 128 && RowIsValidUtf8());
