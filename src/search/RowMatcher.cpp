@@ -302,6 +302,9 @@ struct RowMatcher::Impl {
         std::vector<int> fields[2];           // for the current file, ascending, no repeats
         SoundexKey soundex;
         std::string metaphone;
+        // The Metaphone code holds "0", which only a T before an H gives, and is no code of a
+        // single byte: every field whose code holds it holds "th" in either case.
+        bool metaphoneNeedsTh = false;
         std::unique_ptr<pcre2_code, CodeDeleter> pattern;
         // The same pattern for searching blocks of lines, where line feeds end lines.
         std::shared_ptr<pcre2_code> blockPattern;
@@ -594,6 +597,9 @@ struct RowMatcher::Impl {
             if (kind == kRegex) return {};
             if (kind == kContains && t.wholeRow) v = t.value;  // the lower-cased row itself
             else if (t.rowMustHoldValue) v = t.value, zero = true;  // or a row with a zero byte
+            // A field's bytes stand next to each other in the row unless a zero byte between
+            // them was dropped; no character outside ASCII case-maps to T or H.
+            else if (t.metaphoneNeedsTh) v = "th", zero = true;
             for (char c : v)
                 if (static_cast<unsigned char>(c) >= 0x80 || c == '\n') return {};
             return v;
@@ -742,6 +748,8 @@ void RowMatcher::SetCriteria(int lookuptype, const std::vector<std::string>& cri
             break;
         case kMetaphone:
             t.metaphone = MetaphoneCode(t.value, codelength);
+            t.metaphoneNeedsTh = t.metaphone.size() >= 2 && t.metaphone.find('0') != std::string::npos &&
+                                 t.metaphone.find_first_not_of("ABEFHIJKLMNOPRSTUWXY0") == std::string::npos;
             break;
         case kRegex:
             m.Compile(t);

@@ -64,7 +64,8 @@ public:
 
     // Texts of which every row that Matches accepts holds one (under the criteria, match type
     // and file in force), so that lines holding none can be passed over unseen. Not known for
-    // the phonetic codes, "Regex" and tests that an empty value lets any row pass.
+    // Soundex, for Metaphone codes without a "0" (which only "th" gives), for "Regex" patterns
+    // that could see beyond their line, and for tests that an empty value lets any row pass.
     const RowCandidates& Candidates() const;
 
     // How many criteria are in force (after blank ones were dropped).

@@ -240,6 +240,36 @@ TEST(RowMatcherCandidates, AFoundTextProvesAMatchOnlyForWholeRowContains) {
     }
 }
 
+// A Metaphone code holding "0" comes from a field holding "th" (or a T and an H that a dropped
+// zero byte brings together); a code of one character may also be a field of one byte's own.
+TEST(RowMatcherCandidates, MetaphoneCodesWithTHNeedTheLetters) {
+    struct CandidateCase {
+        int match;
+        const char* criteria;
+        bool known;
+    };
+    const CandidateCase cases[] = {
+        {kAny, "smith", true},   {kAny, "c==thompson", true}, {kAll, "smith // jones", true},
+        {kAny, "smith // jones", false}, {kAny, "jones", false}, {kAny, "th", false}, {kAny, "c==0", false},
+    };
+    for (const CandidateCase& c : cases) {
+        RowMatcher m;
+        m.SetCriteria(kMetaphone, CriteriaList(c.criteria, kMetaphone), 9, 0);
+        m.SetMatchType(c.match);
+        m.SetFile("Name,City", ',');
+        const RowCandidates& found = m.Candidates();
+        EXPECT_EQ(found.known, c.known) << c.criteria;
+        if (!c.known) continue;
+        EXPECT_EQ(found.folded, std::vector<std::string>{"th"}) << c.criteria;
+        EXPECT_EQ(found.exact, std::vector<std::string>(1, std::string(1, '\0'))) << c.criteria;
+        EXPECT_FALSE(found.foldedProves) << c.criteria;
+    }
+    // "th" codes to "0", which a field of the single byte 0 holds too.
+    Search s;
+    s.lookup = kMetaphone;
+    ExpectCases(s, {{"th", "x,0", true}, {"c==th", "x,0", false}, {"d==th", "x, 0 ", true}});
+}
+
 TEST(RowMatcherContains, WholeRowSpansSeparators) {
     Search s;
     ExpectCases(s, {
