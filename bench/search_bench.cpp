@@ -294,6 +294,9 @@ int main(int argc, char** argv) {
          {"-i", "-F", "-e", "smith", "-e", "smyth"}},
         {"Metaphone, by column: e==smith", kMetaphone, 0, "e==smith", {"-i", "-F", "-e", "smith", "-e", "smyth"},
          {"-i", "-F", "-e", "smith", "-e", "smyth"}},
+        // A code without "0" (TH): every line goes through the matcher.
+        {"Metaphone, by column: e==wood", kMetaphone, 0, "e==wood", {"-i", "-F", "-e", "wood", "-e", "white", "-e", "watson"},
+         {"-i", "-F", "-e", "wood", "-e", "white", "-e", "watson"}},
         {"Regex, whole row: Sm[iy]th,[A-Z]", kRegex, 0, "Sm[iy]th,[A-Z]", {"-P", "Sm[iy]th,[A-Z]"},
          {"Sm[iy]th,[A-Z]"}},
         // Anchored patterns: a line start or a line end, alone or both.
