@@ -218,21 +218,37 @@ std::uint32_t SourcesOf(char c) {
 // test that turns down most fields before any letter is coded.
 bool MayCode(std::string_view w, std::string_view key) {
     std::uint32_t letters = 0;
-    bool th = false;
-    char before = '\0';
     for (const char c : w) {
-        if (c >= 'A' && c <= 'Z') letters |= std::uint32_t{1} << (c - 'A');
-        th = th || (before == 'T' && c == 'H');
-        before = c;
+        const auto k = static_cast<unsigned>(c - 'A');
+        letters |= k < 26 ? std::uint32_t{1} << k : 0;
     }
+    bool zero = false;
     for (const char c : key) {
         if ((SourcesOf(c) & letters) == 0) return false;
-        if (c == '0' && !th) return false;
+        zero = zero || c == '0';
     }
-    return true;
+    return !zero || w.find("TH") != std::string_view::npos;
 }
 
 }  // namespace
+
+char MetaphoneNeededLetter(std::string_view key) {
+    // Only the code of a single byte holds anything but the letters' characters, and only
+    // such a code holds a key of one character that is not.
+    if (key.size() < 2 || key.find_first_not_of("ABEFHIJKLMNOPRSTUWXY0") != std::string_view::npos) return '\0';
+    static constexpr std::string_view kCommonFirst = "ETAOINSRHLDCUMFPGWYBVKXJQZ";
+    char best = '\0';
+    for (const char c : key) {
+        const std::uint32_t sources = SourcesOf(c);
+        if ((sources & (sources - 1)) != 0) continue;  // more than one letter
+        const char letter = static_cast<char>('A' + __builtin_ctz(sources));
+        // Upper-casing turns the dotless i into I, lower-casing and then upper-casing U+0130
+        // into I (and the long s and the Kelvin sign into S and K, which are never alone).
+        if (letter == 'I') continue;
+        if (best == '\0' || kCommonFirst.find(letter) > kCommonFirst.find(best)) best = letter;
+    }
+    return best;
+}
 
 void MetaphoneCodeInto(std::string_view text, int codeLength, std::string& work, std::string& out) {
     out.clear();

@@ -24,4 +24,9 @@ void MetaphoneCodeInto(std::string_view text, int codeLength, std::string& work,
 bool MetaphoneCodeContains(std::string_view text, int codeLength, std::string_view key, std::string& work,
                            std::string& scratch);
 
+// An ASCII letter (upper-case) that every text whose code holds `key` holds, in either case,
+// even when a case mapping of the text comes first; the rarest of them in CSV exports, or '\0'
+// when no such letter is known.
+char MetaphoneNeededLetter(std::string_view key);
+
 }  // namespace vantrel

@@ -305,6 +305,9 @@ struct RowMatcher::Impl {
         // The Metaphone code holds "0", which only a T before an H gives, and is no code of a
         // single byte: every field whose code holds it holds "th" in either case.
         bool metaphoneNeedsTh = false;
+        // A letter that every field whose Metaphone code holds the value's code holds, in
+        // either case (lower-case here; empty: none).
+        std::string metaphoneLetter;
         std::unique_ptr<pcre2_code, CodeDeleter> pattern;
         // The same pattern for searching blocks of lines, where line feeds end lines.
         std::shared_ptr<pcre2_code> blockPattern;
@@ -673,8 +676,18 @@ struct RowMatcher::Impl {
         if (zeroBytes) candidates.exact.emplace_back(1, '\0');
     }
 
+    // A field's letters are letters of the row: a row without the letter that the test's
+    // Metaphone code needs is turned down before it is split.
+    bool RowMayGiveMetaphone(const Test& t) const {
+        if (t.metaphoneLetter.empty()) return true;
+        const char lower = t.metaphoneLetter[0];
+        return std::memchr(row.data(), lower, row.size()) != nullptr ||
+               std::memchr(row.data(), lower - 32, row.size()) != nullptr;
+    }
+
     bool Evaluate(const Test& t, bool any) {
         if (!Runs(t, any)) return false;
+        if (kind == kMetaphone && !RowMayGiveMetaphone(t)) return false;
         if (!FieldsMayHold(t)) return false;
         if (t.wholeRow) {
             if (kind == kContains) return Contains(Lowered(), t.value);
@@ -750,6 +763,8 @@ void RowMatcher::SetCriteria(int lookuptype, const std::vector<std::string>& cri
             t.metaphone = MetaphoneCode(t.value, codelength);
             t.metaphoneNeedsTh = t.metaphone.size() >= 2 && t.metaphone.find('0') != std::string::npos &&
                                  t.metaphone.find_first_not_of("ABEFHIJKLMNOPRSTUWXY0") == std::string::npos;
+            if (const char letter = MetaphoneNeededLetter(t.metaphone))
+                t.metaphoneLetter.assign(1, static_cast<char>(letter + 32));
             break;
         case kRegex:
             m.Compile(t);
