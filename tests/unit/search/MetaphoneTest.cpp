@@ -120,6 +120,9 @@ TEST(MetaphoneCodeContains, AgreesWithASearchOfTheWholeCode) {
         for (int k = 0; k < count; ++k) t += pieces[random() % (sizeof pieces / sizeof pieces[0])];
         texts.push_back(t);
     }
+    std::string longCode;  // a code of 300 characters, longer than the stack room
+    for (int k = 0; k < 150; ++k) longCode += "bd";
+    texts.push_back(longCode);
     const int lengths[] = {9, 4, 3, 2, 1, 0, -1, 30, 400};
     std::string work, scratch;
     int held = 0;
