@@ -107,8 +107,9 @@ bool LinesEndAtLineFeeds() {
 // `required`: texts of which every match holds one, in a pattern without a '|' outside groups
 // and without (?i): the longest run of plain bytes outside groups, or the choices of a group of
 // plain bytes ('(urgent|refund)') that no quantifier makes optional, whichever has the longer
-// shortest text; or nothing.
-bool BlockPattern(std::string_view p, std::string& out, bool& anchored, std::vector<std::string>& required) {
+// shortest text; or nothing. `leading`: every match starts with one of those texts.
+bool BlockPattern(std::string_view p, std::string& out, bool& anchored, std::vector<std::string>& required,
+                  bool& leading) {
     static constexpr std::string_view kSafeEscapes = "dDwWsShHvVtnrfeaxpP";
     static constexpr std::string_view kSpecial = "\\^$.[]|()?*+{}";
     out.clear();
@@ -117,6 +118,11 @@ bool BlockPattern(std::string_view p, std::string& out, bool& anchored, std::vec
     std::string longest;  // the longest run
     std::vector<std::string> choices;  // the group whose shortest choice is the longest
     std::size_t choicesShortest = 0;
+    // Nothing but '^' read yet; the run read last, the longest run and the choices started there.
+    bool first = true;
+    bool runLeads = false;
+    bool longestLeads = false;
+    bool choicesLead = false;
     bool quantified = false;  // the byte before was a quantifier: a '+' after it is possessive
     std::size_t copied = 0;   // p up to here is in out
     // The run of plain bytes read last, and whether its last byte is the byte just read: a
@@ -127,12 +133,16 @@ bool BlockPattern(std::string_view p, std::string& out, bool& anchored, std::vec
     bool alternatives = false;
     bool caseless = false;
     const auto endRun = [&] {
-        if (run.size() > longest.size()) longest = run;
+        if (run.size() > longest.size()) {
+            longest = run;
+            longestLeads = runLeads;
+        }
         run.clear();
         lastInRun = false;
     };
     const auto plain = [&](char b) {
         if (depth > 0 || static_cast<unsigned char>(b) >= 0x80) return endRun();
+        if (run.empty()) runLeads = first;
         run.push_back(b);
         lastInRun = true;
     };
@@ -200,6 +210,7 @@ bool BlockPattern(std::string_view p, std::string& out, bool& anchored, std::vec
                 if (closed && needed && shortest > choicesShortest) {
                     choices = std::move(group);
                     choicesShortest = shortest;
+                    choicesLead = first;
                 }
             }
             if (i + 1 < p.size() && p[i + 1] == '?') {
@@ -279,17 +290,41 @@ bool BlockPattern(std::string_view p, std::string& out, bool& anchored, std::vec
             plain(c);
             break;
         }
+        first = first && c == '^';
     }
     endRun();
+    leading = false;
     if (!alternatives && !caseless) {
-        if (longest.size() >= choicesShortest) required.push_back(longest);
-        else required = std::move(choices);
+        if (longest.size() >= choicesShortest) {
+            required.push_back(longest);
+            leading = longestLeads;
+        } else {
+            required = std::move(choices);
+            leading = choicesLead;
+        }
     }
     out.append(p.substr(copied));
     return !anchored || LinesEndAtLineFeeds();
 }
 
+// A byte or two is found nearly everywhere: the pattern itself is then the better search.
+bool WorthSearchingFor(const std::vector<std::string>& texts) {
+    if (texts.empty()) return false;
+    for (const std::string& t : texts)
+        if (t.size() < 3) return false;
+    return true;
+}
+
 }  // namespace
+
+std::vector<std::string> RequiredTexts(std::string_view pattern) {
+    std::string text;
+    bool anchored = false;
+    std::vector<std::string> required;
+    bool leading = false;
+    if (!BlockPattern(pattern, text, anchored, required, leading) || !WorthSearchingFor(required)) return {};
+    return required;
+}
 
 struct RowMatcher::Impl {
     struct Test {
@@ -311,9 +346,10 @@ struct RowMatcher::Impl {
         std::unique_ptr<pcre2_code, CodeDeleter> pattern;
         // The same pattern for searching blocks of lines, where line feeds end lines.
         std::shared_ptr<pcre2_code> blockPattern;
-        // Bytes that every line the pattern matches holds: an anchored pattern's blocks are
-        // searched for them rather than tried at every line start.
+        // Texts of which every line the pattern matches holds one: an anchored pattern's
+        // blocks are searched for them, and the pattern tried on their lines only.
         std::vector<std::string> requiredTexts;
+        bool requiredLead = false;  // every match starts with one of them
         bool jit = false;
         // The value holds neither a quote nor a zero byte, so a field can only hold it when the
         // lower-cased row does: splitting removes nothing else from between a field's bytes.
@@ -393,15 +429,17 @@ struct RowMatcher::Impl {
         std::string text;
         bool anchored = false;
         std::vector<std::string> required;
-        if (!t.wholeRow || !BlockPattern(t.value, text, anchored, required)) return;
-        // A pattern that starts every match at a line start is tried at every line start of a
-        // block; a search for the bytes every match holds passes over most lines faster. Other
-        // patterns start from the bytes PCRE2 finds them by itself, which rules out all lines
-        // that hold the texts but not the pattern (a line may well hold "refund" without ending
-        // with it). A byte or two is found nearly everywhere: the pattern is then the better search.
-        bool longEnough = !required.empty();
-        for (const std::string& r : required) longEnough = longEnough && r.size() >= 3;
-        if (t.value[0] == '^' && longEnough) t.requiredTexts = std::move(required);
+        bool leading = false;
+        if (!t.wholeRow || !BlockPattern(t.value, text, anchored, required, leading)) return;
+        // A pattern that starts at line starts is tried at every line start of a block; a search
+        // for the bytes every match holds passes over most lines faster, and the pattern is then
+        // tried on their lines only. Other patterns start where PCRE2 finds a byte they could
+        // start with, which is faster where lines often hold the texts without matching (a
+        // line may well hold "refund" without ending with it).
+        if (t.value[0] == '^' && WorthSearchingFor(required)) {
+            t.requiredTexts = std::move(required);
+            t.requiredLead = leading;
+        }
         pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
         pcre2_set_newline(context, PCRE2_NEWLINE_LF);
         // Invalid UTF-8 in a block matches nothing, and the lines around it are still searched;
@@ -422,12 +460,42 @@ struct RowMatcher::Impl {
             std::shared_ptr<pcre2_code> code;
             pcre2_match_data* data;
             pcre2_match_context* context;
+            std::vector<FoldedFinder> required;
             ~State() { pcre2_match_data_free(data); pcre2_match_context_free(context); }
         };
         auto st = std::make_shared<State>();
         st->code = t.blockPattern;
         st->data = pcre2_match_data_create(1, nullptr);
         st->context = pcre2_match_context_copy(matchContext);
+        for (const std::string& r : t.requiredTexts) st->required.emplace_back(r, false);
+        if (!st->required.empty()) {
+            // Each line that holds one of the texts, with its line end, is searched alone (a line
+            // the pattern matches holds one of them); from each place found, when every match
+            // starts with one of them.
+            const bool lead = t.requiredLead;
+            return [st, lead](const char* from, const char* end) -> const char* {
+                const char* start = from;  // the line searched last: [start, next)
+                const char* next = from;
+                for (const char* p = from; p < end;) {
+                    std::size_t which = 0;
+                    const char* q = FoldedFinder::FindFirstOf(st->required, p, end, which);
+                    if (q == end) return end;
+                    if (q >= next) {
+                        start = LineStart(from, q);
+                        const void* lf = std::memchr(q, '\n', static_cast<std::size_t>(end - q));
+                        next = lf ? static_cast<const char*>(lf) + 1 : end;
+                    }
+                    const int rc = pcre2_match(st->code.get(), reinterpret_cast<PCRE2_SPTR>(start),
+                                               static_cast<PCRE2_SIZE>(next - start),
+                                               lead ? static_cast<PCRE2_SIZE>(q - start) : 0,
+                                               lead ? PCRE2_ANCHORED : 0, st->data, st->context);
+                    if (rc >= 0) return start;
+                    if (rc != PCRE2_ERROR_NOMATCH) return nullptr;
+                    p = lead ? q + 1 : next;
+                }
+                return end;
+            };
+        }
         return [st](const char* from, const char* end) -> const char* {
             const auto* s = reinterpret_cast<PCRE2_SPTR>(from);
             const auto n = static_cast<PCRE2_SIZE>(end - from);
@@ -623,10 +691,7 @@ struct RowMatcher::Impl {
                     }
                     continue;
                 }
-                if (!t.requiredTexts.empty())
-                    candidates.exact.insert(candidates.exact.end(), t.requiredTexts.begin(), t.requiredTexts.end());
-                else
-                    candidates.searches.push_back(BlockSearch(t));
+                candidates.searches.push_back(BlockSearch(t));
                 if (!any) return;  // one test suffices
                 continue;
             }

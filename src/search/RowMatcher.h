@@ -36,6 +36,11 @@ struct PatternError {
     std::size_t offset = 0;  // where in the pattern PCRE2 stopped
 };
 
+// Texts of which every line that the "Regex" pattern matches holds one, byte for byte, as far as
+// a simple reading of the pattern tells ('^[0-9]+,Mary,' holds ",Mary,", '(urgent|refund)$'
+// "urgent" or "refund"); empty when it tells none, or only texts too short to be worth a search.
+std::vector<std::string> RequiredTexts(std::string_view pattern);
+
 class RowMatcher {
 public:
     RowMatcher();

@@ -384,23 +384,23 @@ TEST(RowMatcherReference, AnchoredPatternsOverBlocksPassOverNoLineTheyFindAlone)
     struct Case {
         const char* pattern;
         bool blocks;           // searched over whole blocks
-        std::vector<std::string> required;  // the texts looked for in place of the pattern, if any
+        std::vector<std::string> required;  // texts every line it matches holds (RequiredTexts)
     };
     const Case cases[] = {
         {"^Sm", true, {}}, {"h$", true, {}}, {"^Smith,Leeds$", true, {"Smith,Leeds"}},
         {"(?i)^\\s*smith\\s*$", true, {}}, {"^[0-9]+,Sm[iy]th", true, {",Sm"}}, {"(^|,)Jo", true, {}},
         {"x$|^b", true, {}}, {"^\"", true, {}}, {"a{|^b}", true, {}}, {"^.*\\|", true, {}}, {"e.$", true, {}},
         {"(Jones)?$", true, {}}, {"$", true, {}}, {"^", true, {}}, {"[$^]h", true, {}}, {"\\$h", true, {}},
-        {"\\^Sm", true, {}}, {"(?i:^sm)", true, {}}, {"^Sm(ith)?\\r", true, {}}, {"^\\x{53}m", true, {}},
-        // Patterns that start at line starts: the longest run of plain bytes outside groups that no
-        // quantifier makes optional, or the choices of a group of plain bytes that every match holds.
+        {"\\^Sm", true, {"^Sm"}}, {"(?i:^sm)", true, {}}, {"^Sm(ith)?\\r", true, {}}, {"^\\x{53}m", true, {}},
+        // The longest run of plain bytes outside groups that no quantifier makes optional, or the
+        // choices of a group of plain bytes that every match holds.
         {"^[0-9]+,Smyth,", true, {",Smyth,"}}, {"^12?3,Smy?th", true, {"3,Sm"}}, {"^Smit+h,Le{1}eds", true, {"Smit"}},
         {"^1*2,S\\.?mith,Leeds$", true, {"mith,Leeds"}}, {"^Leeds,Smith$", true, {"Leeds,Smith"}},
         {"^\\x{53}mith", true, {"mith"}}, {"^\\x53mith,", true, {"mith,"}}, {"^\\pLmith", true, {"mith"}},
-        {"^\\p{Lu}mith", true, {"mith"}}, {"^.*\\|smith", true, {"|smith"}}, {"Smith(,Leeds)$", true, {}},
+        {"^\\p{Lu}mith", true, {"mith"}}, {"^.*\\|smith", true, {"|smith"}}, {"Smith(,Leeds)$", true, {",Leeds"}},
         {"^(?i)Smith,", true, {}}, {"^Smi(?i:th),", true, {}}, {"^Smith|Jones$", true, {}},
         {"^(Smith|Jones),", true, {"Smith", "Jones"}}, {"^Sm\xC3\xB6th", true, {}}, {"^Sm(ith)", true, {"ith"}},
-        {"(urgent|refund)$", true, {}}, {"^.*(urgent|refund)$", true, {"urgent", "refund"}}, {"^(?:Smith|Jo)", true, {}}, {"^(Smith|Jones)?,Leeds", true, {",Leeds"}},
+        {"(urgent|refund)$", true, {"urgent", "refund"}}, {"^.*(urgent|refund)$", true, {"urgent", "refund"}}, {"^(?:Smith|Jo)", true, {}}, {"^(Smith|Jones)?,Leeds", true, {",Leeds"}},
         {"(?i)t\\b$", false, {}}, {"h\\s*+\\z", false, {}}, {"(?<=n)ight$", false, {}}, {"(?m)^Sm", false, {}},
         {"\\A Sm", false, {}}, {"^(?=S)", false, {}}, {"(*CR)^Sm", false, {}}, {"\\QSm\\E$", false, {}},
     };
@@ -413,7 +413,7 @@ TEST(RowMatcherReference, AnchoredPatternsOverBlocksPassOverNoLineTheyFindAlone)
         m.SetFile("Name,City", ',');
         const RowCandidates& candidates = m.Candidates();
         EXPECT_EQ(candidates.known && candidates.searches.size() + candidates.exact.size() >= 1, c.blocks);
-        EXPECT_EQ(candidates.exact, c.required);
+        EXPECT_EQ(RequiredTexts(c.pattern), c.required);
         if (!c.blocks) {
             EXPECT_FALSE(m.Candidates().known);
             continue;
