@@ -6,6 +6,7 @@
 //   search_bench --folder DIR          searches DIR instead
 //   search_bench --quick               a 40 MB folder, for a fast look
 //   search_bench --rounds N            best of N (5)
+//   search_bench --only TEXT           only the cases whose name holds TEXT (e.g. "Regex")
 //   search_bench --memory              the peak memory of a search of a 2 GB folder with few hits
 //                                      (the generated files linked six times over, no disk used)
 //   search_bench --print [--lookup N] [--match N] [--criteria TEXT] [--folder DIR] [--threads N]
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -172,6 +174,7 @@ int main(int argc, char** argv) {
     int rounds = 5;
     int threads = 0;
     bool quick = false;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -193,6 +196,7 @@ int main(int argc, char** argv) {
         else if (a == "--rounds") rounds = std::max(1, std::atoi(next().c_str()));
         else if (a == "--threads") threads = std::atoi(next().c_str());
         else if (a == "--quick") quick = true;
+        else if (a == "--only") only = next();
         else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             return 2;
@@ -290,13 +294,25 @@ int main(int argc, char** argv) {
          {"-i", "-F", "-e", "smith", "-e", "smyth"}},
         {"Metaphone, by column: e==smith", kMetaphone, 0, "e==smith", {"-i", "-F", "-e", "smith", "-e", "smyth"},
          {"-i", "-F", "-e", "smith", "-e", "smyth"}},
+        // A code without "0" (TH): every line goes through the matcher.
+        {"Metaphone, by column: e==wood", kMetaphone, 0, "e==wood", {"-i", "-F", "-e", "wood", "-e", "white", "-e", "watson"},
+         {"-i", "-F", "-e", "wood", "-e", "white", "-e", "watson"}},
         {"Regex, whole row: Sm[iy]th,[A-Z]", kRegex, 0, "Sm[iy]th,[A-Z]", {"-P", "Sm[iy]th,[A-Z]"},
          {"Sm[iy]th,[A-Z]"}},
+        // Anchored patterns: a line start or a line end, alone or both.
+        {"Regex, anchored: ^[0-9]+,Sara,", kRegex, 0, "^[0-9]+,Sara,", {"-P", "^[0-9]+,Sara,"}, {"^[0-9]+,Sara,"}},
+        {"Regex, anchored: ^1[0-9]{3},[A-Z][a-z]+,Sm[iy]th,", kRegex, 0, "^1[0-9]{3},[A-Z][a-z]+,Sm[iy]th,",
+         {"-P", "^1[0-9]{3},[A-Z][a-z]+,Sm[iy]th,"}, {"^1[0-9]{3},[A-Z][a-z]+,Sm[iy]th,"}},
+        {"Regex, anchored: (urgent|refund)$", kRegex, 0, "(urgent|refund)$", {"-P", "(urgent|refund)$"},
+         {"(urgent|refund)$"}},
+        {"Regex, anchored: ^[0-9]+,[^,]*,Wood,.*ok$", kRegex, 0, "^[0-9]+,[^,]*,Wood,.*ok$",
+         {"-P", "^[0-9]+,[^,]*,Wood,.*ok$"}, {"^[0-9]+,[^,]*,Wood,.*ok$"}},
         {"All lines: *", kContains, 0, "*", {}, {}},
     };
     std::printf("%-36s %8s %8s %8s %8s %8s %8s %8s %9s %9s %s\n", "search (best seconds)", "1 thread", "all",
                 "grep", "rg -j1", "rg", "1t/grep", "1t/rg-j1", "all/rg", "hits", "tools' hits");
     for (const Case& c : cases) {
+        if (!only.empty() && std::string_view(c.name).find(only) == std::string_view::npos) continue;
         host.lookup = c.lookup;
         host.match = c.match;
         host.criteria = c.criteria;

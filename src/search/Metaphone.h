@@ -18,4 +18,15 @@ std::string MetaphoneCode(std::string_view text, int codeLength);
 // capacity, so coding many texts allocates nothing once they have grown.
 void MetaphoneCodeInto(std::string_view text, int codeLength, std::string& work, std::string& out);
 
+// Whether the code of `text` holds `key`, as MetaphoneCode(text, codeLength).find(key) tells,
+// coding only as far as the key is found. `work` and `scratch` are scratch space, kept as above;
+// a text of a few dozen ASCII bytes needs neither.
+bool MetaphoneCodeContains(std::string_view text, int codeLength, std::string_view key, std::string& work,
+                           std::string& scratch);
+
+// An ASCII letter (upper-case) that every text whose code holds `key` holds, in either case,
+// even when a case mapping of the text comes first; the rarest of them in CSV exports, or '\0'
+// when no such letter is known.
+char MetaphoneNeededLetter(std::string_view key);
+
 }  // namespace vantrel

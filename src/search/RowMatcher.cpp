@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <functional>
 
@@ -82,14 +83,73 @@ struct CodeDeleter {
     void operator()(pcre2_code* c) const { pcre2_code_free(c); }
 };
 
-// Whether a pattern finds, in a block of whole lines, a match starting in every line where it
-// finds one in the line alone (and maybe more): it must not look beyond the bytes it matches.
-// Anchors, word boundaries, lookarounds, back references, possessive and atomic groups, verbs
-// and option settings other than (?i) can tell a line end from a block's middle; so can a
-// pattern PCRE2 reads in another way than this simple reading. Anything unusual is refused.
-bool MatchesWithinLines(std::string_view p) {
+// Whether PCRE2 was built to end lines at line feeds alone, as the patterns of single lines are
+// compiled (without a newline setting of their own): then a dot, a class and an anchor read a
+// line the same way inside a block as alone.
+bool LinesEndAtLineFeeds() {
+    static const bool lf = [] {
+        std::uint32_t newline = 0;
+        return pcre2_config(PCRE2_CONFIG_NEWLINE, &newline) >= 0 && newline == PCRE2_NEWLINE_LF;
+    }();
+    return lf;
+}
+
+// The pattern that searches a block of whole lines in place of `p`, which is tested against one
+// line at a time: it must find a match starting in every line where `p` finds one in the line
+// alone (and may find more; those lines are then tested alone). It may not look beyond the bytes
+// it matches, except through the anchors: in multi-line mode '^' holds at every line start of
+// the block as at the start of a line alone, and '$' becomes '(?=\r?$)', which holds at every
+// line end whether a carriage return stands before the line feed (the line alone has none) or
+// not. Word boundaries, \A, \z, lookarounds, back references, possessive and atomic groups,
+// verbs and option settings other than (?i) can tell a line end from a block's middle; so can a
+// pattern PCRE2 reads in another way than this simple reading. Anything unusual is refused:
+// false, and the lines are tested one by one. `anchored`: '^' or '$' stands outside a class.
+// `required`: texts of which every match holds one, in a pattern without a '|' outside groups
+// and without (?i): the longest run of plain bytes outside groups, or the choices of a group of
+// plain bytes ('(urgent|refund)') that no quantifier makes optional, whichever has the longer
+// shortest text; or nothing. `leading`: every match starts with one of those texts.
+bool BlockPattern(std::string_view p, std::string& out, bool& anchored, std::vector<std::string>& required,
+                  bool& leading) {
     static constexpr std::string_view kSafeEscapes = "dDwWsShHvVtnrfeaxpP";
+    static constexpr std::string_view kSpecial = "\\^$.[]|()?*+{}";
+    out.clear();
+    anchored = false;
+    required.clear();
+    std::string longest;  // the longest run
+    std::vector<std::string> choices;  // the group whose shortest choice is the longest
+    std::size_t choicesShortest = 0;
+    // Nothing but '^' read yet; the run read last, the longest run and the choices started there.
+    bool first = true;
+    bool runLeads = false;
+    bool longestLeads = false;
+    bool choicesLead = false;
     bool quantified = false;  // the byte before was a quantifier: a '+' after it is possessive
+    std::size_t copied = 0;   // p up to here is in out
+    // The run of plain bytes read last, and whether its last byte is the byte just read: a
+    // quantifier after it makes that byte optional or repeated.
+    std::string run;
+    bool lastInRun = false;
+    int depth = 0;
+    bool alternatives = false;
+    bool caseless = false;
+    const auto endRun = [&] {
+        if (run.size() > longest.size()) {
+            longest = run;
+            longestLeads = runLeads;
+        }
+        run.clear();
+        lastInRun = false;
+    };
+    const auto plain = [&](char b) {
+        if (depth > 0 || static_cast<unsigned char>(b) >= 0x80) return endRun();
+        if (run.empty()) runLeads = first;
+        run.push_back(b);
+        lastInRun = true;
+    };
+    const auto repeated = [&](bool maybeNone) {
+        if (maybeNone && lastInRun) run.pop_back();
+        endRun();
+    };
     for (std::size_t i = 0; i < p.size(); ++i) {
         const char c = p[i];
         const bool wasQuantifier = quantified;
@@ -100,18 +160,83 @@ bool MatchesWithinLines(std::string_view p) {
             const char e = p[++i];
             const bool alnum = (e >= '0' && e <= '9') || (e >= 'a' && e <= 'z') || (e >= 'A' && e <= 'Z');
             if (alnum && kSafeEscapes.find(e) == std::string_view::npos) return false;
+            if (!alnum) {
+                plain(e);
+                break;
+            }
+            endRun();
+            // What the escape reads as its own: \x41, \x{41}, \pL, \p{Lu}.
+            if (e == 'x' || e == 'p' || e == 'P') {
+                if (i + 1 < p.size() && p[i + 1] == '{') {
+                    const std::size_t close = p.find('}', i);
+                    if (close == std::string_view::npos) return false;
+                    i = close;
+                } else if (e != 'x') {
+                    ++i;
+                } else {
+                    for (int k = 0; k < 2 && i + 1 < p.size() && std::isxdigit(static_cast<unsigned char>(p[i + 1])); ++k) ++i;
+                }
+            }
             break;
         }
-        case '^': case '$':
-            return false;
+        case '^':
+            anchored = true;
+            endRun();
+            break;
+        case '$':
+            anchored = true;
+            endRun();
+            out.append(p.substr(copied, i - copied));
+            out.append("(?=\r?$)");
+            copied = i + 1;
+            break;
         case '(':
             if (i + 1 < p.size() && p[i + 1] == '*') return false;
+            endRun();
+            if (depth == 0) {
+                // A group of plain choices, which the pattern cannot do without.
+                std::size_t j = i + 1;
+                if (p.substr(j, 2) == "?:") j += 2;
+                std::vector<std::string> group(1);
+                for (; j < p.size() && p[j] != ')'; ++j) {
+                    if (p[j] == '|') group.emplace_back();
+                    else if (kSpecial.find(p[j]) != std::string_view::npos || static_cast<unsigned char>(p[j]) >= 0x80) break;
+                    else group.back().push_back(p[j]);
+                }
+                const bool closed = j < p.size() && p[j] == ')';
+                const bool needed = j + 1 >= p.size() || std::string_view("?*{").find(p[j + 1]) == std::string_view::npos;
+                std::size_t shortest = std::string::npos;
+                for (const std::string& g : group) shortest = std::min(shortest, g.size());
+                if (closed && needed && shortest > choicesShortest) {
+                    choices = std::move(group);
+                    choicesShortest = shortest;
+                    choicesLead = first;
+                }
+            }
             if (i + 1 < p.size() && p[i + 1] == '?') {
                 const std::string_view rest = p.substr(i + 2);
-                if (rest.substr(0, 1) == ":") ++i;
-                else if (rest.substr(0, 2) == "i)" || rest.substr(0, 2) == "i:") i += 2;
-                else return false;
+                if (rest.substr(0, 1) == ":") {
+                    ++i;
+                } else if (rest.substr(0, 2) == "i)" || rest.substr(0, 2) == "i:") {
+                    caseless = true;
+                    i += 2;
+                    if (rest[1] == ')') break;  // a setting, no group
+                } else {
+                    return false;
+                }
             }
+            ++depth;
+            break;
+        case ')':
+            endRun();
+            --depth;
+            break;
+        case '|':
+            endRun();
+            alternatives = alternatives || depth == 0;
+            break;
+        case '.':
+            endRun();
             break;
         case '[': {
             // A class: up to its closing bracket, which may stand first; escapes and [:name:].
@@ -134,32 +259,72 @@ bool MatchesWithinLines(std::string_view p) {
                 }
             }
             i = j;
+            endRun();
             break;
         }
         case '*': case '?':
             if (c == '?' && wasQuantifier) break;  // lazy: another match, never none
+            repeated(true);
             quantified = true;
             break;
         case '+':
             if (wasQuantifier) return false;  // possessive
+            repeated(false);
             quantified = true;
             break;
         case '{': {
+            // A repeat count is digits, commas and spaces up to the brace that closes it; any
+            // other brace is a literal, and what follows it is read as the pattern it is.
             const std::size_t close = p.find('}', i);
-            if (close != std::string_view::npos) {
+            if (close != std::string_view::npos &&
+                p.substr(i + 1, close - i - 1).find_first_not_of("0123456789, ") == std::string_view::npos) {
                 i = close;
+                repeated(true);
                 quantified = true;
+            } else {
+                endRun();
             }
             break;
         }
         default:
+            plain(c);
             break;
         }
+        first = first && c == '^';
     }
+    endRun();
+    leading = false;
+    if (!alternatives && !caseless) {
+        if (longest.size() >= choicesShortest) {
+            required.push_back(longest);
+            leading = longestLeads;
+        } else {
+            required = std::move(choices);
+            leading = choicesLead;
+        }
+    }
+    out.append(p.substr(copied));
+    return !anchored || LinesEndAtLineFeeds();
+}
+
+// A byte or two is found nearly everywhere: the pattern itself is then the better search.
+bool WorthSearchingFor(const std::vector<std::string>& texts) {
+    if (texts.empty()) return false;
+    for (const std::string& t : texts)
+        if (t.size() < 3) return false;
     return true;
 }
 
 }  // namespace
+
+std::vector<std::string> RequiredTexts(std::string_view pattern) {
+    std::string text;
+    bool anchored = false;
+    std::vector<std::string> required;
+    bool leading = false;
+    if (!BlockPattern(pattern, text, anchored, required, leading) || !WorthSearchingFor(required)) return {};
+    return required;
+}
 
 struct RowMatcher::Impl {
     struct Test {
@@ -172,9 +337,19 @@ struct RowMatcher::Impl {
         std::vector<int> fields[2];           // for the current file, ascending, no repeats
         SoundexKey soundex;
         std::string metaphone;
+        // The Metaphone code holds "0", which only a T before an H gives, and is no code of a
+        // single byte: every field whose code holds it holds "th" in either case.
+        bool metaphoneNeedsTh = false;
+        // A letter that every field whose Metaphone code holds the value's code holds, in
+        // either case (lower-case here; empty: none).
+        std::string metaphoneLetter;
         std::unique_ptr<pcre2_code, CodeDeleter> pattern;
         // The same pattern for searching blocks of lines, where line feeds end lines.
         std::shared_ptr<pcre2_code> blockPattern;
+        // Texts of which every line the pattern matches holds one: an anchored pattern's
+        // blocks are searched for them, and the pattern tried on their lines only.
+        std::vector<std::string> requiredTexts;
+        bool requiredLead = false;  // every match starts with one of them
         bool jit = false;
         // The value holds neither a quote nor a zero byte, so a field can only hold it when the
         // lower-cased row does: splitting removes nothing else from between a field's bytes.
@@ -251,13 +426,27 @@ struct RowMatcher::Impl {
         }
         t.pattern.reset(c);
         t.jit = pcre2_jit_compile(c, PCRE2_JIT_COMPLETE) == 0;
-        if (!t.wholeRow || !MatchesWithinLines(t.value)) return;
+        std::string text;
+        bool anchored = false;
+        std::vector<std::string> required;
+        bool leading = false;
+        if (!t.wholeRow || !BlockPattern(t.value, text, anchored, required, leading)) return;
+        // A pattern that starts at line starts is tried at every line start of a block; a search
+        // for the bytes every match holds passes over most lines faster, and the pattern is then
+        // tried on their lines only. Other patterns start where PCRE2 finds a byte they could
+        // start with, which is faster where lines often hold the texts without matching (a
+        // line may well hold "refund" without ending with it).
+        if (t.value[0] == '^' && WorthSearchingFor(required)) {
+            t.requiredTexts = std::move(required);
+            t.requiredLead = leading;
+        }
         pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
         pcre2_set_newline(context, PCRE2_NEWLINE_LF);
         // Invalid UTF-8 in a block matches nothing, and the lines around it are still searched;
         // a line holding some never matches and is turned down when tested alone.
-        pcre2_code* b = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(t.value.data()), t.value.size(),
-                                      PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error, &offset, context);
+        const uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | (anchored ? PCRE2_MULTILINE : 0);
+        pcre2_code* b = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), options,
+                                      &error, &offset, context);
         pcre2_compile_context_free(context);
         if (!b) return;
         t.blockPattern.reset(b, pcre2_code_free);
@@ -271,19 +460,52 @@ struct RowMatcher::Impl {
             std::shared_ptr<pcre2_code> code;
             pcre2_match_data* data;
             pcre2_match_context* context;
+            std::vector<FoldedFinder> required;
             ~State() { pcre2_match_data_free(data); pcre2_match_context_free(context); }
         };
         auto st = std::make_shared<State>();
         st->code = t.blockPattern;
         st->data = pcre2_match_data_create(1, nullptr);
         st->context = pcre2_match_context_copy(matchContext);
+        for (const std::string& r : t.requiredTexts) st->required.emplace_back(r, false);
+        if (!st->required.empty()) {
+            // Each line that holds one of the texts, with its line end, is searched alone (a line
+            // the pattern matches holds one of them); from each place found, when every match
+            // starts with one of them.
+            const bool lead = t.requiredLead;
+            return [st, lead](const char* from, const char* end) -> const char* {
+                const char* start = from;  // the line searched last: [start, next)
+                const char* next = from;
+                for (const char* p = from; p < end;) {
+                    std::size_t which = 0;
+                    const char* q = FoldedFinder::FindFirstOf(st->required, p, end, which);
+                    if (q == end) return end;
+                    if (q >= next) {
+                        start = LineStart(from, q);
+                        const void* lf = std::memchr(q, '\n', static_cast<std::size_t>(end - q));
+                        next = lf ? static_cast<const char*>(lf) + 1 : end;
+                    }
+                    const int rc = pcre2_match(st->code.get(), reinterpret_cast<PCRE2_SPTR>(start),
+                                               static_cast<PCRE2_SIZE>(next - start),
+                                               lead ? static_cast<PCRE2_SIZE>(q - start) : 0,
+                                               lead ? PCRE2_ANCHORED : 0, st->data, st->context);
+                    if (rc >= 0) return start;
+                    if (rc != PCRE2_ERROR_NOMATCH) return nullptr;
+                    p = lead ? q + 1 : next;
+                }
+                return end;
+            };
+        }
         return [st](const char* from, const char* end) -> const char* {
             const auto* s = reinterpret_cast<PCRE2_SPTR>(from);
             const auto n = static_cast<PCRE2_SIZE>(end - from);
             const int rc = pcre2_match(st->code.get(), s, n, 0, 0, st->data, st->context);
             if (rc == PCRE2_ERROR_NOMATCH) return end;
             if (rc < 0) return nullptr;
-            return from + pcre2_get_ovector_pointer(st->data)[0];
+            const char* at = from + pcre2_get_ovector_pointer(st->data)[0];
+            // An empty match at the very end ('$' after a last line without a line feed) is in
+            // the last line, not after it, where the caller would take it for none.
+            return at == end && end > from ? end - 1 : at;
         };
     }
 
@@ -404,9 +626,7 @@ struct RowMatcher::Impl {
         case kSoundex:
             return SoundexCodeContains(PhoneticField(field), t.soundex, codeLength);
         case kMetaphone:
-            // Codes are a few characters long: a plain search beats memmem's set-up.
-            MetaphoneCodeInto(PhoneticField(field), codeLength, work, code);
-            return std::string_view(code).find(t.metaphone) != std::string_view::npos;
+            return MetaphoneCodeContains(PhoneticField(field), codeLength, t.metaphone, work, code);
         case kRegex:
             // Fields of valid UTF-8 split at an ASCII separator are valid UTF-8 themselves.
             return Search(t, field, separator >= 0 && separator < 128 && RowIsValidUtf8());
@@ -448,6 +668,9 @@ struct RowMatcher::Impl {
             if (kind == kRegex) return {};
             if (kind == kContains && t.wholeRow) v = t.value;  // the lower-cased row itself
             else if (t.rowMustHoldValue) v = t.value, zero = true;  // or a row with a zero byte
+            // A field's bytes stand next to each other in the row unless a zero byte between
+            // them was dropped; no character outside ASCII case-maps to T or H.
+            else if (t.metaphoneNeedsTh) v = "th", zero = true;
             for (char c : v)
                 if (static_cast<unsigned char>(c) >= 0x80 || c == '\n') return {};
             return v;
@@ -488,7 +711,7 @@ struct RowMatcher::Impl {
         }
         if (kind == kRegex) {
             // "Match ALL" without a test the blocks can be searched for.
-            if (candidates.searches.empty() && !any) candidates.known = false;
+            if (candidates.searches.empty() && candidates.exact.empty() && !any) candidates.known = false;
             return;
         }
         if (!any) {
@@ -518,8 +741,18 @@ struct RowMatcher::Impl {
         if (zeroBytes) candidates.exact.emplace_back(1, '\0');
     }
 
+    // A field's letters are letters of the row: a row without the letter that the test's
+    // Metaphone code needs is turned down before it is split.
+    bool RowMayGiveMetaphone(const Test& t) const {
+        if (t.metaphoneLetter.empty()) return true;
+        const char lower = t.metaphoneLetter[0];
+        return std::memchr(row.data(), lower, row.size()) != nullptr ||
+               std::memchr(row.data(), lower - 32, row.size()) != nullptr;
+    }
+
     bool Evaluate(const Test& t, bool any) {
         if (!Runs(t, any)) return false;
+        if (kind == kMetaphone && !RowMayGiveMetaphone(t)) return false;
         if (!FieldsMayHold(t)) return false;
         if (t.wholeRow) {
             if (kind == kContains) return Contains(Lowered(), t.value);
@@ -593,6 +826,10 @@ void RowMatcher::SetCriteria(int lookuptype, const std::vector<std::string>& cri
             break;
         case kMetaphone:
             t.metaphone = MetaphoneCode(t.value, codelength);
+            t.metaphoneNeedsTh = t.metaphone.size() >= 2 && t.metaphone.find('0') != std::string::npos &&
+                                 t.metaphone.find_first_not_of("ABEFHIJKLMNOPRSTUWXY0") == std::string::npos;
+            if (const char letter = MetaphoneNeededLetter(t.metaphone))
+                t.metaphoneLetter.assign(1, static_cast<char>(letter + 32));
             break;
         case kRegex:
             m.Compile(t);

@@ -36,6 +36,11 @@ struct PatternError {
     std::size_t offset = 0;  // where in the pattern PCRE2 stopped
 };
 
+// Texts of which every line that the "Regex" pattern matches holds one, byte for byte, as far as
+// a simple reading of the pattern tells ('^[0-9]+,Mary,' holds ",Mary,", '(urgent|refund)$'
+// "urgent" or "refund"); empty when it tells none, or only texts too short to be worth a search.
+std::vector<std::string> RequiredTexts(std::string_view pattern);
+
 class RowMatcher {
 public:
     RowMatcher();
@@ -64,7 +69,8 @@ public:
 
     // Texts of which every row that Matches accepts holds one (under the criteria, match type
     // and file in force), so that lines holding none can be passed over unseen. Not known for
-    // the phonetic codes, "Regex" and tests that an empty value lets any row pass.
+    // Soundex, for Metaphone codes without a "0" (which only "th" gives), for "Regex" patterns
+    // that could see beyond their line, and for tests that an empty value lets any row pass.
     const RowCandidates& Candidates() const;
 
     // How many criteria are in force (after blank ones were dropped).

@@ -1,5 +1,6 @@
 // The phonetic codes: Soundex containment as the matcher tests it (without padding) against the
-// padded codes compared literally, and the two ways of building a Metaphone code.
+// padded codes compared literally, the two ways of building a Metaphone code, and Metaphone
+// containment as the matcher tests it against a search of the whole code.
 //
 // Input: one byte choosing the code length, then the value, a line feed, and the text.
 #include <cstddef>
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(textCode.size() == static_cast<std::size_t>(length < 0 ? 0 : length),
               "a Soundex code is not as long as asked");
 
-    static std::string work, out;  // kept from input to input, as the matcher keeps them
+    static std::string work, out, scratch;  // kept from input to input, as the matcher keeps them
     for (std::string_view t : {value, text}) {
         const std::string code = MetaphoneCode(t, length);
         MetaphoneCodeInto(t, length, work, out);
@@ -52,5 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(code.size() <= static_cast<std::size_t>(length < 0 ? 0 : length),
                   "a Metaphone code is longer than asked");
     }
+
+    // The matcher's test of a field: the value's code (trimmed first, as the criteria are) in the
+    // text's, and the letter a text must hold for its code to hold the value's.
+    const std::string key = MetaphoneCode(TrimView(value), length);
+    const bool held = MetaphoneCode(text, length).find(key) != std::string::npos;
+    Check(MetaphoneCodeContains(text, length, key, work, scratch) == held,
+          "MetaphoneCodeContains differs from a search of the whole code");
+    if (const char letter = MetaphoneNeededLetter(key); letter != '\0' && held)
+        Check(text.find(letter) != std::string_view::npos ||
+                  text.find(static_cast<char>(letter + 32)) != std::string_view::npos,
+              "a code holds the key of a text without the letter the key needs");
     return 0;
 }

@@ -49,6 +49,15 @@ TEST(BlockSearch, OnlyTwoCharactersOutsideAsciiLowerCaseIntoAscii) {
     EXPECT_EQ(found, (std::vector<gunichar>{0x130, 0x212A}));
 }
 
+// And this, for the Metaphone codes that hold "0": no character outside ASCII lower-cases or
+// upper-cases into T or H, so a field of such a code holds "th" in either case.
+TEST(BlockSearch, OnlyTwoCharactersOutsideAsciiUpperCaseIntoAscii) {
+    std::vector<gunichar> found;
+    for (gunichar c = 0x80; c <= 0x10FFFF; ++c)
+        if (g_unichar_toupper(c) < 0x80) found.push_back(c);
+    EXPECT_EQ(found, (std::vector<gunichar>{0x131, 0x17F}));  // dotless i, long s
+}
+
 TEST(BlockSearch, FindsTextsInEitherCaseAtEveryOffsetAndLength) {
     std::mt19937 random(7);
     for (int round = 0; round < 3000; ++round) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "search/Metaphone.h"
 
@@ -100,6 +102,53 @@ TEST(MetaphoneCodeInto, ReusesItsBuffersAcrossTexts) {
     EXPECT_EQ(out, "AKS");
     MetaphoneCodeInto("  ", 9, work, out);
     EXPECT_EQ(out, "");
+}
+
+// Containment stops coding where the key is found and turns down, from the letters alone, texts
+// whose code cannot hold it; its answer must be the full code's, for every key that is part of
+// some code and for keys that are part of none, at every length, for texts that take the stack
+// buffers and for texts too long for them.
+TEST(MetaphoneCodeContains, AgreesWithASearchOfTheWholeCode) {
+    const char* const pieces[] = {"th", "TH", "sch", "ck", "x", "wh", "kn", "gh", "dge", "ph", "cia", "tio", "a",
+                                  "e", "y", "w", "h", "smi", "jones", " ", "  ", ".", "@", "\xC5\xBF", "\xC4\xB1",
+                                  "\xC3\xA9", "\xFF", "q", "v", "z", "m", "b", "1", "-"};
+    std::mt19937 random(7);
+    std::vector<std::string> texts = {"", " ", "x", " x ", "Smith", "Thompson", "Knight", "Ax", "Wax", "anne.smith@example.org"};
+    for (int n = 0; n < 3000; ++n) {
+        std::string t;
+        const int count = n % 50 == 0 ? 80 : 1 + static_cast<int>(random() % 8);  // some beyond 128 bytes
+        for (int k = 0; k < count; ++k) t += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+        texts.push_back(t);
+    }
+    std::string longCode;  // a code of 300 characters, longer than the stack room
+    for (int k = 0; k < 150; ++k) longCode += "bd";
+    texts.push_back(longCode);
+    const int lengths[] = {9, 4, 3, 2, 1, 0, -1, 30, 400};
+    std::string work, scratch;
+    int held = 0;
+    int compared = 0;
+    for (std::size_t n = 0; n < texts.size(); ++n) {
+        const std::string& text = texts[n];
+        for (int length : lengths) {
+            const std::string code = MetaphoneCode(text, length);
+            // Every part of the code, codes of other texts, single characters, and a few keys
+            // that no code of two bytes or more holds.
+            std::vector<std::string> keys = {"?", " X", "0", "SM0", "KSK", "XX", "AKS"};
+            for (std::size_t a = 0; a < code.size(); ++a)
+                for (std::size_t b = a + 1; b <= code.size(); ++b) keys.push_back(code.substr(a, b - a));
+            keys.push_back(MetaphoneCode(texts[(n * 7 + 3) % texts.size()], 9));
+            for (const char* c = "ABEFHIJKLMNOPRSTUWXY0"; *c; ++c) keys.emplace_back(1, *c);
+            for (const std::string& key : keys) {
+                const bool expected = code.find(key) != std::string::npos;
+                held += expected;
+                ++compared;
+                ASSERT_EQ(MetaphoneCodeContains(text, length, key, work, scratch), expected)
+                    << "'" << text << "' length " << length << " key '" << key << "' code '" << code << "'";
+            }
+        }
+    }
+    EXPECT_GT(held, compared / 10);
+    EXPECT_LT(held, compared * 9 / 10);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -286,7 +288,8 @@ TEST(RowMatcherReference, WholeSearchesOfMessyFoldersFindWhatTheLiteralRulesFind
                 // A value outside ASCII leaves no text to look for: every line is tested, and
                 // the column's value may be cut by a zero byte.
                 if (lookup != Lookup::kRegex && variant == 2) first = "c==smith // zo\xC3\xAB";
-                // Patterns that see line ends, and so must be tried line by line.
+                // Anchored patterns, which search whole blocks in multi-line mode, and one that
+                // looks behind, and so must be tried line by line.
                 if (lookup == Lookup::kRegex && variant == 0) first = "h$";
                 if (lookup == Lookup::kRegex && variant == 1) first = "(?i)^smi // (?<=n)ight";
                 if (lookup == Lookup::kRegex && variant == 2) first = "(?i)sm.th // x\\|b";
@@ -334,4 +337,167 @@ TEST(RowMatcherReference, WholeSearchesOfMessyFoldersFindWhatTheLiteralRulesFind
         }
     }
     EXPECT_EQ(searches, 144);
+}
+
+namespace {
+
+// Lines that anchored patterns find or nearly find, with the bytes that set a block apart from a
+// line alone: carriage returns, zero bytes, invalid UTF-8, braces that are no repeat count.
+const char* const kAnchorLines[] = {
+    "Smith,Leeds", "smith,Leeds", "  Smith ", "Smith\r", "\rSmith", "Smi\rth", "Sm\x01ith,Leeds", "Jones",
+    "b}", "a{|b}", "x,Jones", "Smith,bad\xFF", "\xFFSmith", "Smith,\xC3", "\xC3", "12,Smith", "123,Smyth,Leeds",
+    "\"Smith\"", "$h", "^Sm", "Smith Leeds,", "Leeds,Smith", "", "12,Smith,Leeds", "Sm\xC3\xB6th",
+    "x,urgent", "refund",
+};
+
+// A block of whole lines as the search reads it: the lines (generated and from the list above),
+// each ended by a line feed or a carriage return and line feed, maybe a long one, the last maybe
+// without a line end. `lines` gets them as they are tested alone: split at line feeds, one
+// carriage return before a line feed dropped.
+std::string AnchorBlock(Generator& gen, std::vector<std::string>& lines) {
+    std::string block;
+    const int count = 1 + gen.Chance(60);
+    for (int k = 0; k < count; ++k) {
+        std::string line = gen.Chance(2) ? gen.Line(',', 1 + gen.Chance(4)) : gen.Pick(kAnchorLines);
+        std::replace(line.begin(), line.end(), '\x01', '\0');
+        if (gen.Chance(40) == 0) line = std::string(70000 + gen.Chance(10), 'x') + line;
+        static const char* const kEnds[] = {"\n", "\r\n", "\r\r\n", ""};
+        block += line + kEnds[gen.Chance(k + 1 == count ? 4 : 3)];  // only the last may have none
+    }
+    lines.clear();
+    for (std::size_t at = 0; at < block.size();) {
+        const std::size_t lf = block.find('\n', at);
+        std::string line = block.substr(at, lf == std::string::npos ? std::string::npos : lf - at);
+        if (lf != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        at = lf == std::string::npos ? block.size() : lf + 1;
+    }
+    return block;
+}
+
+}  // namespace
+
+// A pattern with '^' or '$' searches a whole block in multi-line mode and hands on only the lines
+// where it found something; it must hand on every line that it finds when tested alone. Patterns
+// that could see past a line end otherwise are tested line by line.
+TEST(RowMatcherReference, AnchoredPatternsOverBlocksPassOverNoLineTheyFindAlone) {
+    struct Case {
+        const char* pattern;
+        bool blocks;           // searched over whole blocks
+        std::vector<std::string> required;  // texts every line it matches holds (RequiredTexts)
+    };
+    const Case cases[] = {
+        {"^Sm", true, {}}, {"h$", true, {}}, {"^Smith,Leeds$", true, {"Smith,Leeds"}},
+        {"(?i)^\\s*smith\\s*$", true, {}}, {"^[0-9]+,Sm[iy]th", true, {",Sm"}}, {"(^|,)Jo", true, {}},
+        {"x$|^b", true, {}}, {"^\"", true, {}}, {"a{|^b}", true, {}}, {"^.*\\|", true, {}}, {"e.$", true, {}},
+        {"(Jones)?$", true, {}}, {"$", true, {}}, {"^", true, {}}, {"[$^]h", true, {}}, {"\\$h", true, {}},
+        {"\\^Sm", true, {"^Sm"}}, {"(?i:^sm)", true, {}}, {"^Sm(ith)?\\r", true, {}}, {"^\\x{53}m", true, {}},
+        // The longest run of plain bytes outside groups that no quantifier makes optional, or the
+        // choices of a group of plain bytes that every match holds.
+        {"^[0-9]+,Smyth,", true, {",Smyth,"}}, {"^12?3,Smy?th", true, {"3,Sm"}}, {"^Smit+h,Le{1}eds", true, {"Smit"}},
+        {"^1*2,S\\.?mith,Leeds$", true, {"mith,Leeds"}}, {"^Leeds,Smith$", true, {"Leeds,Smith"}},
+        {"^\\x{53}mith", true, {"mith"}}, {"^\\x53mith,", true, {"mith,"}}, {"^\\pLmith", true, {"mith"}},
+        {"^\\p{Lu}mith", true, {"mith"}}, {"^.*\\|smith", true, {"|smith"}}, {"Smith(,Leeds)$", true, {",Leeds"}},
+        {"^(?i)Smith,", true, {}}, {"^Smi(?i:th),", true, {}}, {"^Smith|Jones$", true, {}},
+        {"^(Smith|Jones),", true, {"Smith", "Jones"}}, {"^Sm\xC3\xB6th", true, {}}, {"^Sm(ith)", true, {"ith"}},
+        {"(urgent|refund)$", true, {"urgent", "refund"}}, {"^.*(urgent|refund)$", true, {"urgent", "refund"}}, {"^(?:Smith|Jo)", true, {}}, {"^(Smith|Jones)?,Leeds", true, {",Leeds"}},
+        {"(?i)t\\b$", false, {}}, {"h\\s*+\\z", false, {}}, {"(?<=n)ight$", false, {}}, {"(?m)^Sm", false, {}},
+        {"\\A Sm", false, {}}, {"^(?=S)", false, {}}, {"(*CR)^Sm", false, {}}, {"\\QSm\\E$", false, {}},
+    };
+    Generator gen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        RowMatcher m;
+        m.SetCriteria(reference::kRegex, {c.pattern}, 9, 0);
+        m.SetMatchType(0);
+        m.SetFile("Name,City", ',');
+        const RowCandidates& candidates = m.Candidates();
+        EXPECT_EQ(candidates.known && candidates.searches.size() + candidates.exact.size() >= 1, c.blocks);
+        EXPECT_EQ(RequiredTexts(c.pattern), c.required);
+        if (!c.blocks) {
+            EXPECT_FALSE(m.Candidates().known);
+            continue;
+        }
+        CandidateFinder finder;
+        finder.Set(m.Candidates());
+        std::vector<std::string> lines;
+        int found = 0;
+        int passedOver = 0;
+        for (int round = 0; round < 150; ++round) {
+            const std::string block = AnchorBlock(gen, lines);
+            // The lines the search hands on, by their start, as the search walks the block.
+            std::vector<std::size_t> handed;
+            finder.NewBlock();
+            const char* const end = block.data() + block.size();
+            for (const char* p = block.data(); p < end;) {
+                const char* q = finder.Find(p, end);
+                if (q == end) break;
+                ASSERT_LT(q, end);
+                p = LineStart(p, q);
+                handed.push_back(static_cast<std::size_t>(p - block.data()));
+                const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+                p = lf ? lf + 1 : end;
+            }
+            std::size_t start = 0;
+            for (const std::string& line : lines) {
+                const bool handedOn = std::find(handed.begin(), handed.end(), start) != handed.end();
+                if (reference::RegexFinds(c.pattern, line)) {
+                    ++found;
+                    ASSERT_TRUE(handedOn) << "line '" << line << "' in block '" << block << "'";
+                } else if (!handedOn) {
+                    ++passedOver;
+                }
+                const std::size_t lf = block.find('\n', start);
+                start = lf == std::string::npos ? block.size() : lf + 1;
+            }
+        }
+        EXPECT_GT(found, 0);
+        // Where only some lines hold a match, the others are passed over unseen.
+        if (std::string_view(c.pattern) != "$" && std::string_view(c.pattern) != "^" &&
+            std::string_view(c.pattern) != "(Jones)?$") {
+            EXPECT_GT(passedOver, 0);
+        }
+    }
+}
+
+// Whole searches with anchored patterns, on one thread and with workers, over files of several
+// blocks: every line end, zero bytes, invalid UTF-8, lines longer than a block, a last line
+// without a line feed that holds a hit.
+TEST(RowMatcherReference, AnchoredPatternsFindInWholeSearchesWhatTheLinesFindAlone) {
+    Generator gen;
+    vantrel::testing::TempFolder dir;
+    std::map<std::string, std::string> content;
+    std::vector<std::string> lines;
+    for (const char* end : {"\n", "\r\n"}) {
+        std::string text = std::string("Id,Name,City") + end;
+        while (text.size() < 300000) {
+            AnchorBlock(gen, lines);
+            for (const std::string& line : lines) text += line + end;
+        }
+        content[dir.Write(std::string("f") + (end[1] ? "crlf" : "lf") + ".csv", text + "12,Smyth,Leeds")] =
+            text + "12,Smyth,Leeds";
+    }
+    int searches = 0;
+    for (const char* pattern : {"^Sm", "h$", "^[0-9]+,Sm[iy]th,.*s$", "(Jones)?$", "(Leeds|Jones)$",
+                                "(?i)^\\s*smith\\s*$ // ^b}"}) {
+        for (int workers : {1, 3}) {
+            SCOPED_TRACE(std::string(pattern) + " workers " + std::to_string(workers));
+            vantrel::testing::RecordingSearchHost host;
+            host.folder = dir.path();
+            host.lookup = Lookup::kRegex;
+            host.criteria = pattern;
+            host.reminders = false;
+            SearchDriver search(host);
+            search.SetWorkers(workers, 4096 + static_cast<std::uint64_t>(gen.Chance(100000)));
+            search.Run();
+            const Expected e = ExpectedSearch(search.csvfiles(), content, Lookup::kRegex, 0, {{0, pattern}}, -1,
+                                              host.settings.maxresults);
+            EXPECT_EQ(search.recordssearched(), e.records);
+            EXPECT_EQ(search.resultcount(), e.results);
+            EXPECT_GT(e.results, 0);
+            EXPECT_EQ(host.GridLines(), e.grid);
+            ++searches;
+        }
+    }
+    EXPECT_EQ(searches, 12);
 }

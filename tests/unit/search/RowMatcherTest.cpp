@@ -223,6 +223,39 @@ TEST(RowMatcherCandidates, AFoundTextProvesAMatchOnlyForWholeRowContains) {
     }
 }
 
+// A Metaphone code holding "0" comes from a field holding "th" (or a T and an H that a dropped
+// zero byte brings together); a code of one character may also be a field of one byte's own.
+TEST(RowMatcherCandidates, MetaphoneCodesNeedTheirLetters) {
+    struct CandidateCase {
+        int match;
+        const char* criteria;
+        bool known;
+    };
+    const CandidateCase cases[] = {
+        {kAny, "smith", true},   {kAny, "c==thompson", true}, {kAll, "smith // jones", true},
+        {kAny, "smith // jones", false}, {kAny, "jones", false}, {kAny, "th", false}, {kAny, "c==0", false},
+    };
+    for (const CandidateCase& c : cases) {
+        RowMatcher m;
+        m.SetCriteria(kMetaphone, CriteriaList(c.criteria, kMetaphone), 9, 0);
+        m.SetMatchType(c.match);
+        m.SetFile("Name,City", ',');
+        const RowCandidates& found = m.Candidates();
+        EXPECT_EQ(found.known, c.known) << c.criteria;
+        if (!c.known) continue;
+        EXPECT_EQ(found.folded, std::vector<std::string>{"th"}) << c.criteria;
+        EXPECT_EQ(found.exact, std::vector<std::string>(1, std::string(1, '\0'))) << c.criteria;
+        EXPECT_FALSE(found.foldedProves) << c.criteria;
+    }
+    // "th" codes to "0", which a field of the single byte 0 holds too. Rows without a letter the
+    // code needs are turned down unsplit; the dotless i and U+0130 give an I all the same.
+    Search s;
+    s.lookup = kMetaphone;
+    ExpectCases(s, {{"th", "x,0", true}, {"c==th", "x,0", false}, {"d==th", "x, 0 ", true}, {"c==wood", "WOOD,x", true},
+                    {"c==wood", "ood,wx", false}, {"c==is", "\xC4\xB1s,x", true}, {"c==is", "\xC4\xB0s,x", true},
+                    {"c==is", "s,i", false}});
+}
+
 TEST(RowMatcherContains, WholeRowSpansSeparators) {
     Search s;
     ExpectCases(s, {

@@ -442,6 +442,16 @@ TEST_F(SearchFixture, RegexKeepsTheCaseOfItsPattern) {
     EXPECT_TRUE(host.messages.warnings.empty());
 }
 
+// Lines without "th" are passed over for a Metaphone code that holds "0", but a zero byte that
+// splitting drops can bring a T and an H together.
+TEST_F(SearchFixture, MetaphoneFindsATAndAnHThatAZeroByteKeptApart) {
+    dir.Write("a.csv", std::string("Name,City\nSmit\0h,Leeds\nJones,York\nSmyth,Hull\nSmit,Hove\n", 55));
+    host.criteria = "c==smith";
+    host.lookup = kMetaphone;
+    search.Run();
+    EXPECT_EQ(search.resultcount(), 2);
+}
+
 TEST_F(SearchFixture, ASearchStartedWhileOneRunsDoesNothing) {
     dir.Write("a.csv", "t\nx\n");
     host.criteria = "x";
