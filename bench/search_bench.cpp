@@ -32,6 +32,7 @@
 
 #include "common/BenchCommon.h"
 #include "common/CustomerCorpus.h"
+#include "common/NullSearchHost.h"
 #include "csv/ScanFolders.h"
 #include "search/CriteriaText.h"
 #include "search/SearchDriver.h"
@@ -42,38 +43,7 @@ using namespace vantrel;
 
 namespace {
 
-// Draws nothing; counts the grid lines, or prints them.
-class NullHost : public bench::SilentHost<SearchHost> {
-public:
-    SearchSettings settings;
-    std::string folder, criteria;
-    int lookup = 0, match = 0;
-    bool print = false;
-    ResultGridModel* grid = nullptr;
-    std::size_t gridLines = 0;
-
-    SearchSettings Settings() override { return settings; }
-    std::string SearchFolderText() override { return folder; }
-    bool RemindersOn() override { return false; }
-    std::string CriteriaText() override { return criteria; }
-    void SetCriteriaText(const std::string& text) override { criteria = text; }
-    int LookupType() override { return lookup; }
-    int SearchType() override { return kFullText; }
-    int MatchType() override { return match; }
-    void ResetResultGrid() override { gridLines = 0; }
-    void SuspendGridUpdates() override {}
-    void ResumeGridUpdates() override {}
-    void AddResultLines(const std::vector<std::string>& lines) override {
-        gridLines += lines.size();
-        if (grid) grid->AddResultLines(lines, false);
-        if (print)
-            for (const std::string& l : lines) {
-                std::fwrite(l.data(), 1, l.size(), stdout);
-                std::fputc('\n', stdout);
-            }
-    }
-    void FinishResultGrid() override {}
-};
+using NullHost = bench::NullSearchHost;
 
 std::uint64_t FolderBytes(const std::string& folder, std::size_t& files) {
     std::uint64_t total = 0;
