@@ -39,8 +39,8 @@ public:
     void CancelSearch();
     bool Running() const { return running_; }
 
-    // How many threads search the files of a FullText search: 0 for one per core of the
-    // machine, 1 for the window's thread alone.
+    // How many threads search the files of a FullText search, the window's among them: 0 for
+    // one per CPU this process may use (UsableCpus), 1 for the window's thread alone.
     // `pieceBytes`: how large the pieces are that files are cut into for the workers.
     void SetWorkers(int workers, std::uint64_t pieceBytes = std::uint64_t{1} << 20) {
         workers_ = workers;
@@ -91,7 +91,14 @@ private:
     void RunFiles(std::size_t n);
     // `cancelSeen`: the loop stopped at a cancel, after the line it had read. A file without data
     // lines reads none, so a cancel given at its start is seen at the next file's first line.
-    FileOutcome SearchFileLines(LineReader& reader, std::size_t file, bool& cancelSeen);
+    // `known`: the file's start as a worker read it, the file not opened here; `first`: the
+    // file's first piece, already taken from the workers; `changed`: the file changed since the
+    // workers read it, and is searched here alone.
+    FileOutcome SearchFileLines(LineReader& reader, std::size_t file, bool& cancelSeen, const PieceFileStart* known,
+                                const SearchPiece* first, bool changed);
+    // Opens the file here, after its start, unless it is open: a piece the workers could not use.
+    bool OpenHere(LineReader& reader);
+    void WarnUnableToOpen();
     // The state of the file being searched line by line.
     struct FileLines {
         std::int64_t size = 0;        // for the progress bar
@@ -118,7 +125,7 @@ private:
     bool NextLine(FileLines& f);
     // The file's lines as the workers searched them, replayed; the rest of the file is read
     // here when a piece cannot be used.
-    void ReplayPieces(LineReader& reader, FileLines& f, std::size_t file);
+    void ReplayPieces(LineReader& reader, FileLines& f, std::size_t file, const SearchPiece* first);
     std::shared_ptr<const CriteriaSnapshot> Snapshot();
     void ProcessEvents();
     // Reads the criteria field and the match type again; rebuilds the criteria list and tells

@@ -18,7 +18,8 @@ namespace vantrel {
 
 struct SearchPool::Job {
     SearchPiece piece;
-    std::atomic<bool> finished{false};  // set under the pool's mutex
+    std::uint64_t bytes = 0;  // the piece's share of its file, as the file's size said
+    std::atomic<bool> finished{false};
     std::atomic<bool> dropped{false};
 };
 
@@ -48,13 +49,37 @@ struct Worker {
     std::shared_ptr<const CriteriaSnapshot> keep;
 };
 
+// The identity and change time of the file at `path`; false when it cannot be had.
+bool Identify(const std::string& path, PieceFileStart& s) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    s.device = static_cast<std::uint64_t>(st.st_dev);
+    s.inode = static_cast<std::uint64_t>(st.st_ino);
+    const auto ns = [](const timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + static_cast<std::int64_t>(t.tv_nsec);
+    };
+    s.changed = std::max(ns(st.st_mtim), ns(st.st_ctim));
+    s.statSize = static_cast<std::int64_t>(st.st_size);
+    return true;
+}
+
 }  // namespace
 
-SearchPool::SearchPool(int workers, std::size_t maxLine, std::vector<std::string> files)
+bool StillTheSameFile(const std::string& path, const PieceFileStart& start) {
+    PieceFileStart now;
+    return Identify(path, now) && now.device == start.device && now.inode == start.inode &&
+           now.changed == start.changed && now.statSize == start.statSize && start.statSize == start.size;
+}
+
+SearchPool::SearchPool(int threads, std::size_t maxLine, std::vector<std::string> files)
     : maxLine_(maxLine), files_(std::move(files)) {
-    const int n = std::max(1, workers);
-    window_ = static_cast<std::size_t>(n) * 3;
-    slots_.resize(static_cast<std::size_t>(n));
+    const int n = std::max(1, threads - 1);
+    // Pieces of a megabyte: a few per thread, so that every thread finds the next one waiting.
+    // Small files: many more, so that a worker is not kept waiting by the window's thread
+    // handing out files one at a time.
+    window_ = static_cast<std::size_t>(n + 1) * 4;
+    mostAhead_ = static_cast<std::size_t>(n + 1) * 64;
+    slots_.resize(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i < n; ++i) threads_.emplace_back([this, i] { Work(slots_[static_cast<std::size_t>(i)]); });
 }
 
@@ -70,21 +95,27 @@ SearchPool::~SearchPool() {
 }
 
 void SearchPool::Restart(std::size_t file, std::uint64_t offset, std::shared_ptr<const CriteriaSnapshot> criteria) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.clear();
+        queued_.store(0, std::memory_order_relaxed);
+    }
     for (auto& job : ahead_) job->dropped = true;
-    queue_.clear();
-    queued_.store(0, std::memory_order_relaxed);
     ahead_.clear();
+    aheadBytes_ = 0;
     nextFile_ = file;
     nextOffset_ = offset;
     criteria_ = std::move(criteria);
     Fill();
 }
 
-// Sends out pieces until the window is full; the mutex is held.
+// Sends out pieces until enough are ahead. On the window's thread; the mutex is taken only to
+// queue them.
 void SearchPool::Fill() {
-    int added = 0;
-    while (ahead_.size() < window_ && nextFile_ < files_.size() && criteria_) {
+    const std::size_t before = ahead_.size();
+    const std::uint64_t mostBytes = window_ * pieceBytes;
+    while ((ahead_.size() < window_ || (aheadBytes_ < mostBytes && ahead_.size() < mostAhead_)) &&
+           nextFile_ < files_.size() && criteria_) {
         std::shared_ptr<Job> job;
         if (spare_.empty()) {
             job = std::make_shared<Job>();
@@ -99,6 +130,7 @@ void SearchPool::Fill() {
             p.hits.clear();
             p.hitStops.clear();
             p.text.clear();
+            p.fileStart.reset();
             job->finished = false;
             job->dropped = false;
         }
@@ -108,7 +140,6 @@ void SearchPool::Fill() {
         p.criteria = criteria_;
         p.requestedStart = nextOffset_;
         if (nextSizeOf_ != nextFile_) {
-            // Once per file: the system call is made with the mutex held.
             struct stat st {};
             nextSize_ = ::stat(p.path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
             nextSizeOf_ = nextFile_;
@@ -117,29 +148,64 @@ void SearchPool::Fill() {
         const std::uint64_t stop = (nextOffset_ / pieceBytes + 1) * pieceBytes;
         if (stop >= size) {
             p.requestedEnd = UINT64_MAX;  // the last piece reads to the end, however long the file got
+            job->bytes = size > nextOffset_ ? size - nextOffset_ : 0;
             ++nextFile_;
             nextOffset_ = 0;
         } else {
             p.requestedEnd = stop;
+            job->bytes = stop - nextOffset_;
             nextOffset_ = stop;
         }
-        ahead_.push_back(job);
-        queue_.push_back(job);
-        ++added;
+        aheadBytes_ += job->bytes;
+        ahead_.push_back(std::move(job));
     }
-    queued_.store(queue_.size(), std::memory_order_relaxed);
+    const std::size_t added = ahead_.size() - before;
+    if (added == 0) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.insert(queue_.end(), ahead_.end() - static_cast<std::ptrdiff_t>(added), ahead_.end());
+        queued_.store(queue_.size(), std::memory_order_relaxed);
+    }
     // One worker per piece: waking them all for one piece costs each a switch for nothing.
     if (added > 1) wake_.notify_all();
-    else if (added == 1) wake_.notify_one();
+    else wake_.notify_one();
+}
+
+std::shared_ptr<SearchPool::Job> SearchPool::TakeQueued() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_ || queue_.empty()) return nullptr;
+    std::shared_ptr<Job> job = std::move(queue_.front());
+    queue_.pop_front();
+    queued_.store(queue_.size(), std::memory_order_relaxed);
+    return job;
+}
+
+void SearchPool::Run(Job& job, Slot& slot) {
+    if (!job.dropped) {
+        // A piece that fails in any way (memory too) is left to the window's thread, which
+        // meets the same trouble where a search without workers meets it.
+        try {
+            Search(job, slot);
+        } catch (...) {
+            job.piece.ok = false;
+        }
+    }
+    job.finished.store(true);
+    // The window's thread, when it sleeps, sleeps under the mutex until a job is finished; it
+    // set `waiting_` before it last looked.
+    if (waiting_.load()) {
+        { std::lock_guard<std::mutex> lock(mutex_); }
+        done_.notify_all();
+    }
 }
 
 const SearchPiece* SearchPool::Next(std::size_t file) {
-    std::unique_lock<std::mutex> lock(mutex_);
     // The piece handed out last is used up; no worker holds it.
     if (current_ && current_.use_count() == 1 && spare_.size() < window_) spare_.push_back(std::move(current_));
     current_.reset();
     while (!ahead_.empty() && ahead_.front()->piece.file < file) {
         ahead_.front()->dropped = true;
+        aheadBytes_ -= ahead_.front()->bytes;
         ahead_.pop_front();
     }
     if (ahead_.empty() && nextFile_ < file) {
@@ -149,90 +215,73 @@ const SearchPiece* SearchPool::Next(std::size_t file) {
     Fill();
     if (ahead_.empty() || ahead_.front()->piece.file != file) return nullptr;
     std::shared_ptr<Job> job = ahead_.front();
-    if (!job->finished) {
+    while (!job->finished.load(std::memory_order_acquire)) {
+        // Rather than wait, search what no worker has taken yet: the piece needed next itself
+        // when every worker is busy or put aside, else one that will be needed soon.
+        if (std::shared_ptr<Job> queued = TakeQueued()) {
+            ++searchedHere_;
+            Run(*queued, slots_.back());
+            continue;
+        }
         // Usually the piece is a moment away: waiting for it without going to sleep saves the
         // switches to and from the system, which cost more than the wait.
-        lock.unlock();
         SpinUntil([&] { return job->finished.load(std::memory_order_acquire); });
-        lock.lock();
+        if (job->finished.load(std::memory_order_acquire)) break;
+        std::unique_lock<std::mutex> lock(mutex_);
+        waiting_.store(true);
+        done_.wait(lock, [&] { return job->finished.load(); });
+        waiting_.store(false);
     }
-    done_.wait(lock, [&] { return job->finished.load(); });
     ahead_.pop_front();
+    aheadBytes_ -= job->bytes;
     current_ = job;
     Fill();
     return &job->piece;
 }
 
 void SearchPool::Work(Slot& slot) {
-    std::shared_ptr<Job> job;
-    auto take = [&] {
-        job = queue_.front();
-        queue_.pop_front();
-        queued_.store(queue_.size(), std::memory_order_relaxed);
-    };
     for (;;) {
-        bool finished = false;
-        {
-            // The piece done and the next one taken under one lock.
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (job) {
-                job->finished = true;
-                job.reset();
-                finished = true;
-            }
-            if (!stopping_ && !queue_.empty()) take();
-        }
-        if (finished) done_.notify_all();
+        std::shared_ptr<Job> job = TakeQueued();
         if (!job) {
             // Nothing to do: a moment's wait without sleeping, then sleep.
             SpinUntil([&] { return queued_.load(std::memory_order_relaxed) > 0 || stopping_.load(); });
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
             if (stopping_) return;
-            take();
+            job = std::move(queue_.front());
+            queue_.pop_front();
+            queued_.store(queue_.size(), std::memory_order_relaxed);
         }
-        if (!job->dropped) {
-            // A piece that fails in any way (memory too) is left to the window's thread, which
-            // meets the same trouble where a search without workers meets it.
-            try {
-                Search(*job, slot);
-            } catch (...) {
-                job->piece.ok = false;
-            }
-        }
+        if (beforeWorkerPiece) beforeWorkerPiece(job->piece.file, job->piece.requestedStart);
+        Run(*job, slot);
     }
 }
 
-std::shared_ptr<const SearchPool::FileStart> SearchPool::StartOf(std::size_t file, int custom, Slot& slot,
-                                                                 LineReader& reader) {
-    // Most pieces are of the file of the worker's last piece.
+std::shared_ptr<const SearchPool::FileStart> SearchPool::KnownStart(std::size_t file, Slot& slot) {
+    // Most pieces are of the file of the thread's last piece.
     if (slot.start && slot.file == file) return slot.start;
-    std::shared_ptr<const FileStart> start;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const auto it = starts_.find(file);
-        if (it != starts_.end()) start = it->second;
-    }
-    slot.start = start ? start : ReadStart(file, custom, reader);
-    slot.file = file;
-    return slot.start;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = starts_.find(file);
+    return it != starts_.end() ? it->second : nullptr;
 }
 
-std::shared_ptr<const SearchPool::FileStart> SearchPool::ReadStart(std::size_t file, int custom, LineReader& reader) {
-    auto start = std::make_shared<FileStart>();
+std::shared_ptr<const SearchPool::FileStart> SearchPool::ReadStart(std::size_t file, int custom, LineReader& reader,
+                                                                   bool share, const FileStart& identity) {
+    auto start = std::make_shared<FileStart>(identity);
     FileStart& s = *start;
-    reader.SetMaxLineLength(std::min(maxLine_, kWorkerLine));
     std::string_view title;
-    if (reader.Open(files_[file])) {
-        if (reader.ReadLine(title)) s.title.assign(title);
-        s.ok = !reader.Failed() && reader.LinesEndAtLineFeeds();
-        s.dataStart = reader.Position();
-        s.separator = ChooseSeparator(CountSeparators(s.title, custom), custom);
+    if (reader.ReadLine(title)) s.title.assign(title);
+    s.ok = !reader.Failed() && reader.LinesEndAtLineFeeds();
+    s.dataStart = reader.Position();
+    s.size = reader.FileSize();
+    s.counts = CountSeparators(s.title, custom);
+    s.separator = ChooseSeparator(s.counts, custom);
+    if (share) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // Only the files still ahead are kept.
+        while (!starts_.empty() && starts_.begin()->first + 1 < file) starts_.erase(starts_.begin());
+        starts_.emplace(file, start);
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    // Only the files still ahead are kept.
-    while (!starts_.empty() && starts_.begin()->first + 1 < file) starts_.erase(starts_.begin());
-    starts_.emplace(file, start);
     return start;
 }
 
@@ -241,18 +290,39 @@ void SearchPool::Search(Job& job, Slot& slot) {
     Worker& w = worker;
     SearchPiece& r = job.piece;
     r.ok = false;
-    const std::shared_ptr<const FileStart> start = StartOf(r.file, customSeparator, slot, w.reader);
-    const FileStart& fs = *start;
-    if (!fs.ok) return;
     LineReader& reader = w.reader;
-    if (!reader.Open(r.path)) return;
+    // No file stays open between pieces: the window's thread keeps its reader after the search.
+    struct CloseAfter {
+        LineReader& reader;
+        ~CloseAfter() { reader.Close(); }
+    } closeAfter{reader};
     reader.SetMaxLineLength(std::min(maxLine_, kWorkerLine));
-    if (r.requestedStart <= fs.dataStart) {
-        if (!reader.SkipTo(fs.dataStart)) return;
+    std::shared_ptr<const FileStart> start = KnownStart(r.file, slot);
+    const bool fromStart = r.requestedStart == 0;
+    if (!start || fromStart) {
+        // The file's start is read with the same opening as the piece, when the piece is the
+        // file's first.
+        FileStart identity;
+        if (!Identify(r.path, identity) || !reader.Open(r.path)) return;
+        reader.SetMaxLineLength(std::min(maxLine_, kWorkerLine));
+        start = ReadStart(r.file, customSeparator, reader, r.requestedEnd != UINT64_MAX, identity);
+        slot.start = start;
+        slot.file = r.file;
+        if (fromStart) r.fileStart = start;
+        if (!start->ok) return;
     } else {
-        // The line that holds the byte before the piece belongs to the piece before.
-        if (!reader.SkipTo(r.requestedStart - 1)) return;
-        if (!reader.SkipPastLineFeed() && reader.Failed()) return;
+        if (!start->ok || !reader.Open(r.path)) return;
+        reader.SetMaxLineLength(std::min(maxLine_, kWorkerLine));
+    }
+    const FileStart& fs = *start;
+    if (reader.Position() != fs.dataStart || r.requestedStart > fs.dataStart) {
+        if (r.requestedStart <= fs.dataStart) {
+            if (!reader.SkipTo(fs.dataStart)) return;
+        } else {
+            // The line that holds the byte before the piece belongs to the piece before.
+            if (!reader.SkipTo(r.requestedStart - 1)) return;
+            if (!reader.SkipPastLineFeed() && reader.Failed()) return;
+        }
     }
     r.start = reader.Position();
 
