@@ -29,6 +29,7 @@ EntryStatus PosixFolderLister::Status(const std::string& path) {
         s.kind = EntryKind::RegularFile;
     s.device = static_cast<std::uint64_t>(st.st_dev);
     s.inode = static_cast<std::uint64_t>(st.st_ino);
+    s.size = static_cast<std::int64_t>(st.st_size);
     return s;
 }
 
@@ -78,6 +79,7 @@ public:
         scan_.csvfound = 0;
         scan_.foldersfound = 1;
         scan_.csvfiles.clear();
+        scan_.csvsizes.clear();
 
         base_ = ToForwardSlashes(folder);
         const EntryStatus self = lister_.Status(base_);
@@ -141,7 +143,8 @@ private:
         for (const std::string& name : names) {
             if (!IsCsvName(name)) continue;
             std::string path = folder + "/" + name;
-            if (lister_.Status(path).kind != EntryKind::RegularFile) continue;
+            const EntryStatus st = lister_.Status(path);
+            if (st.kind != EntryKind::RegularFile) continue;
             ++scan_.csvfound;
             const int d = PathDepth(path, base_);
             if (d > scan_.scandepth) scan_.scandepth = d;
@@ -151,6 +154,7 @@ private:
                 continue;
             }
             scan_.csvfiles.push_back(std::move(path));
+            scan_.csvsizes.push_back(st.size);
             scan_.subfoldercount = 1;
         }
     }

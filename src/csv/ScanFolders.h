@@ -27,6 +27,7 @@ namespace vantrel {
 // search resets at its start and which carry over between the scans of one search.
 struct FolderScan {
     std::vector<std::string> csvfiles;
+    std::vector<std::int64_t> csvsizes;  // the size of each, as the scan found it
     int csvfound = 0;        // matching regular files met, accepted or refused
     int foldersfound = 1;    // folders met, the search folder included
     int scandepth = 1;       // deepest depth of a CSV file met by this scan
@@ -41,6 +42,7 @@ struct EntryStatus {
     EntryKind kind = EntryKind::Other;  // Other also for broken links and vanished entries
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    std::int64_t size = 0;
 };
 
 // Access to the file system as the scan needs it.

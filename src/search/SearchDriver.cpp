@@ -155,7 +155,7 @@ void SearchDriver::RunFiles(std::size_t n) {
         ~PoolEnd() { pool.reset(); }
     } poolEnd{pool_};
     if (workers > 1 && byLinesAtStart && n > 0) {
-        pool_ = std::make_unique<SearchPool>(workers, maxLine, scan_.csvfiles);
+        pool_ = std::make_unique<SearchPool>(workers, maxLine, scan_.csvfiles, scan_.csvsizes);
         pool_->customSeparator = settings_.customseparator;
         pool_->pieceBytes = pieceBytes_ > 0 ? pieceBytes_ : 1;
         pool_->Restart(0, 0, Snapshot());

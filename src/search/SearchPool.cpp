@@ -49,10 +49,8 @@ struct Worker {
     std::shared_ptr<const CriteriaSnapshot> keep;
 };
 
-// The identity and change time of the file at `path`; false when it cannot be had.
-bool Identify(const std::string& path, PieceFileStart& s) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
+// The identity and change time of a file from its status.
+void Identify(const struct stat& st, PieceFileStart& s) {
     s.device = static_cast<std::uint64_t>(st.st_dev);
     s.inode = static_cast<std::uint64_t>(st.st_ino);
     const auto ns = [](const timespec& t) {
@@ -60,19 +58,22 @@ bool Identify(const std::string& path, PieceFileStart& s) {
     };
     s.changed = std::max(ns(st.st_mtim), ns(st.st_ctim));
     s.statSize = static_cast<std::int64_t>(st.st_size);
-    return true;
 }
 
 }  // namespace
 
 bool StillTheSameFile(const std::string& path, const PieceFileStart& start) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
     PieceFileStart now;
-    return Identify(path, now) && now.device == start.device && now.inode == start.inode &&
+    Identify(st, now);
+    return now.device == start.device && now.inode == start.inode &&
            now.changed == start.changed && now.statSize == start.statSize && start.statSize == start.size;
 }
 
-SearchPool::SearchPool(int threads, std::size_t maxLine, std::vector<std::string> files)
-    : maxLine_(maxLine), files_(std::move(files)) {
+SearchPool::SearchPool(int threads, std::size_t maxLine, std::vector<std::string> files,
+                       std::vector<std::int64_t> sizes)
+    : maxLine_(maxLine), files_(std::move(files)), sizes_(std::move(sizes)) {
     const int n = std::max(1, threads - 1);
     // Pieces of a megabyte: a few per thread, so that every thread finds the next one waiting.
     // Small files: many more, so that a worker is not kept waiting by the window's thread
@@ -109,12 +110,14 @@ void SearchPool::Restart(std::size_t file, std::uint64_t offset, std::shared_ptr
     Fill();
 }
 
-// Sends out pieces until enough are ahead. On the window's thread; the mutex is taken only to
-// queue them.
+// Sends out pieces until enough are ahead, once a quarter of them is used up: pieces go out in
+// batches, and workers are woken once a batch rather than once a piece. On the window's thread;
+// the mutex is taken only to queue them.
 void SearchPool::Fill() {
     const std::size_t before = ahead_.size();
     const std::uint64_t mostBytes = window_ * pieceBytes;
-    while ((ahead_.size() < window_ || (aheadBytes_ < mostBytes && ahead_.size() < mostAhead_)) &&
+    const bool low = before < window_ / 4 * 3 + 1 || (aheadBytes_ < mostBytes / 4 * 3 && before < mostAhead_ / 4 * 3);
+    while (low && (ahead_.size() < window_ || (aheadBytes_ < mostBytes && ahead_.size() < mostAhead_)) &&
            nextFile_ < files_.size() && criteria_) {
         std::shared_ptr<Job> job;
         if (spare_.empty()) {
@@ -140,8 +143,13 @@ void SearchPool::Fill() {
         p.criteria = criteria_;
         p.requestedStart = nextOffset_;
         if (nextSizeOf_ != nextFile_) {
+            // The scan's figure, else the system's. A file that has grown since is read to its end
+            // by its last piece all the same.
             struct stat st {};
-            nextSize_ = ::stat(p.path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+            if (sizes_.size() == files_.size())
+                nextSize_ = sizes_[nextFile_] > 0 ? static_cast<std::uint64_t>(sizes_[nextFile_]) : 0;
+            else
+                nextSize_ = ::stat(p.path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
             nextSizeOf_ = nextFile_;
         }
         const std::uint64_t size = nextSize_;
@@ -171,9 +179,9 @@ void SearchPool::Fill() {
     else wake_.notify_one();
 }
 
-std::shared_ptr<SearchPool::Job> SearchPool::TakeQueued() {
+std::shared_ptr<SearchPool::Job> SearchPool::TakeQueued(const Job* only) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (stopping_ || queue_.empty()) return nullptr;
+    if (stopping_ || queue_.empty() || (only != nullptr && queue_.front().get() != only)) return nullptr;
     std::shared_ptr<Job> job = std::move(queue_.front());
     queue_.pop_front();
     queued_.store(queue_.size(), std::memory_order_relaxed);
@@ -216,9 +224,10 @@ const SearchPiece* SearchPool::Next(std::size_t file) {
     if (ahead_.empty() || ahead_.front()->piece.file != file) return nullptr;
     std::shared_ptr<Job> job = ahead_.front();
     while (!job->finished.load(std::memory_order_acquire)) {
-        // Rather than wait, search what no worker has taken yet: the piece needed next itself
-        // when every worker is busy or put aside, else one that will be needed soon.
-        if (std::shared_ptr<Job> queued = TakeQueued()) {
+        // When every worker is busy or put aside, the piece needed next is searched here rather
+        // than waited for. (Searching later pieces here would leave the pieces the workers
+        // finish meanwhile waiting for this thread.)
+        if (std::shared_ptr<Job> queued = TakeQueued(job.get())) {
             ++searchedHere_;
             Run(*queued, slots_.back());
             continue;
@@ -241,7 +250,7 @@ const SearchPiece* SearchPool::Next(std::size_t file) {
 
 void SearchPool::Work(Slot& slot) {
     for (;;) {
-        std::shared_ptr<Job> job = TakeQueued();
+        std::shared_ptr<Job> job = TakeQueued(nullptr);
         if (!job) {
             // Nothing to do: a moment's wait without sleeping, then sleep.
             SpinUntil([&] { return queued_.load(std::memory_order_relaxed) > 0 || stopping_.load(); });
@@ -302,8 +311,11 @@ void SearchPool::Search(Job& job, Slot& slot) {
     if (!start || fromStart) {
         // The file's start is read with the same opening as the piece, when the piece is the
         // file's first.
+        // The file as opened, which the window's thread compares with the file it would open.
         FileStart identity;
-        if (!Identify(r.path, identity) || !reader.Open(r.path)) return;
+        struct stat st {};
+        if (!reader.Open(r.path) || ::fstat(reader.Descriptor(), &st) != 0) return;
+        Identify(st, identity);
         reader.SetMaxLineLength(std::min(maxLine_, kWorkerLine));
         start = ReadStart(r.file, customSeparator, reader, r.requestedEnd != UINT64_MAX, identity);
         slot.start = start;

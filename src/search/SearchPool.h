@@ -5,9 +5,9 @@
 // each line ends and which lines are hits, and for a file's first piece also what the file's
 // start holds (its title line and separator), so that the window's thread need not open the file.
 // The window's thread takes the pieces in scan order and replays them line by line as its own
-// search would have run: events at the same lines, hits in the same order. While the piece it
-// needs next is not ready it searches pieces no worker has taken yet itself, so that a worker
-// the system has put aside holds up no more than its own piece. Pieces searched under criteria
+// search would have run: events at the same lines, hits in the same order. When no worker has
+// taken the piece it needs next yet (all of them busy, or put aside by the system), it searches
+// that piece itself rather than wait. Pieces searched under criteria
 // that have changed since are searched again. Only so many pieces (and bytes) are searched
 // ahead, so memory stays flat however large the folder.
 //
@@ -51,7 +51,7 @@ struct PieceFileStart {
     int separator = ',';           // chosen from them
     std::uint64_t dataStart = 0;   // after the title line
     std::int64_t size = -1;        // the file's size when opened
-    // Which file it was and when it last changed, taken before it was opened.
+    // Which file it was and when it last changed, from the opened file.
     std::uint64_t device = 0, inode = 0;
     std::int64_t changed = -1;      // nanoseconds: the later of its data's and its status's change
     std::int64_t statSize = -1;
@@ -84,8 +84,9 @@ struct SearchPiece {
 class SearchPool {
 public:
     // `threads` threads search, the window's among them: `threads` - 1 workers (at least 1).
-    // Lines longer than `maxLine` make a piece fail.
-    SearchPool(int threads, std::size_t maxLine, std::vector<std::string> files);
+    // Lines longer than `maxLine` make a piece fail. `sizes`: the files' sizes as a scan found
+    // them, one per file, or empty to ask the system.
+    SearchPool(int threads, std::size_t maxLine, std::vector<std::string> files, std::vector<std::int64_t> sizes = {});
     ~SearchPool();
     SearchPool(const SearchPool&) = delete;
     SearchPool& operator=(const SearchPool&) = delete;
@@ -119,11 +120,13 @@ private:
     // will search pieces of it; `identity`: the file's, taken before it was opened.
     std::shared_ptr<const FileStart> ReadStart(std::size_t file, int customSeparator, LineReader& reader,
                                                bool share, const FileStart& identity);
-    // The first job of the queue, taken off it; null when there is none.
-    std::shared_ptr<Job> TakeQueued();
+    // The first job of the queue, taken off it; null when there is none, or when it is not
+    // `only` (unless that is null).
+    std::shared_ptr<Job> TakeQueued(const Job* only);
 
     std::size_t maxLine_;
     std::vector<std::string> files_;
+    std::vector<std::int64_t> sizes_;
     std::size_t window_;       // pieces searched ahead, however small ...
     std::size_t mostAhead_;    // ... and at most, however small
     std::uint64_t aheadBytes_ = 0;  // the bytes of the pieces in ahead_, as their files' sizes say
