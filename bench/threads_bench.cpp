@@ -19,6 +19,7 @@
 // Goals: all threads never slower than one thread (within 5%) on any shape; all threads within
 // 1.5x of rg on "small" and "medium" quiet, within 2x loaded.
 #include <sched.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -261,8 +262,12 @@ int Child(const std::string& folder, const std::string& criteria, int threads) {
     SearchDriver search(host);
     search.SetWorkers(threads);
     search.Run();
-    std::printf("%lld %lld\n", static_cast<long long>(search.resultcount()),
-                static_cast<long long>(search.recordssearched()));
+    // The window's thread's own processor time: what the other threads cannot take from it.
+    struct rusage self {};
+    getrusage(RUSAGE_THREAD, &self);
+    const double cpu = self.ru_utime.tv_sec + self.ru_stime.tv_sec + (self.ru_utime.tv_usec + self.ru_stime.tv_usec) / 1e6;
+    std::printf("%lld %lld %.4f\n", static_cast<long long>(search.resultcount()),
+                static_cast<long long>(search.recordssearched()), cpu);
     return 0;
 }
 

@@ -269,10 +269,11 @@ FileOutcome SearchDriver::SearchFileLines(LineReader& reader, std::size_t file, 
     f.size = size > 0 ? size : 0;
     f.titleBytes = static_cast<std::int64_t>(known ? known->dataStart : reader.Position());
     f.position = f.titleBytes;
-    matcher_.SetFile(titleline_, separatorchar_);
-    finder_.Set(matcher_.Candidates());
+    // The file's lines replayed from the workers' pieces need no matcher here.
+    matcherFile_ = false;
     std::string_view line;
     if (!known && !reader.LinesEndAtLineFeeds()) {
+        PrepareMatcher();
         while (reader.ReadLine(line))
             if (!TestLine(f, line, static_cast<std::int64_t>(reader.Position()))) break;
         f.position = static_cast<std::int64_t>(reader.Position());
@@ -296,7 +297,15 @@ FileOutcome SearchDriver::SearchFileLines(LineReader& reader, std::size_t file, 
 // The lines of the file a block at a time. Lines that hold none of the texts every hit must hold
 // are counted without being handed out one by one; every other line, and every line at which
 // events are processed, goes through TestLine as the line loop above would take it.
+void SearchDriver::PrepareMatcher() {
+    if (matcherFile_) return;
+    matcher_.SetFile(titleline_, separatorchar_);
+    finder_.Set(matcher_.Candidates());
+    matcherFile_ = true;
+}
+
 void SearchDriver::SearchBlocks(LineReader& reader, FileLines& f) {
+    PrepareMatcher();
     const bool regex = lookup_ == kRegex;
     std::string_view block;
     while (reader.ReadBlock(block)) {
@@ -465,6 +474,7 @@ void SearchDriver::ReplayPieces(LineReader& reader, FileLines& f, std::size_t fi
                 std::string_view line;
                 if (!OpenHere(reader) || !reader.SkipTo(static_cast<std::uint64_t>(lineStart)) || !reader.ReadLine(line))
                     return;
+                PrepareMatcher();
                 if (!Judge(f, line)) return;
                 pool_->Restart(file + 1, 0, Snapshot());
                 SearchBlocks(reader, f);

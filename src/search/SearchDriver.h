@@ -110,6 +110,8 @@ private:
         bool cancelSeen = false;
     };
     void SearchBlocks(LineReader& reader, FileLines& f);
+    // The matcher set up for the file being searched, once it is needed here.
+    void PrepareMatcher();
     // One line: the events every 1000 lines, the criteria when they may have changed, the test,
     // the hit. False when the search was cancelled (after this line).
     bool TestLine(FileLines& f, std::string_view line, std::int64_t positionAfter);
@@ -171,6 +173,7 @@ private:
 
     RowMatcher matcher_;
     CandidateFinder finder_;
+    bool matcherFile_ = false;  // matcher_ and finder_ are set up for the file being searched
     std::uint64_t criteriaVersion_ = 0;  // counts the changes of the matcher's criteria
     std::shared_ptr<const CriteriaSnapshot> snapshot_;
     std::unique_ptr<SearchPool> pool_;  // while a search runs with workers

@@ -1,5 +1,6 @@
 #include "search/SearchPool.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -249,6 +250,8 @@ const SearchPiece* SearchPool::Next(std::size_t file) {
 }
 
 void SearchPool::Work(Slot& slot) {
+    // Named, so that a profile or a process list tells the workers from the window's thread.
+    pthread_setname_np(pthread_self(), "search worker");
     for (;;) {
         std::shared_ptr<Job> job = TakeQueued(nullptr);
         if (!job) {
