@@ -52,6 +52,14 @@ public:
     // Names of the entries of `folder` in the file system's order, without "." and "..";
     // empty when the folder cannot be listed.
     virtual void List(const std::string& folder, std::vector<std::string>& names) = 0;
+    // The same, and for each entry whether the listing alone shows it to be a regular file (not
+    // a link to one): its status need not be asked for to know it is no folder. By default none
+    // is known so.
+    virtual void ListKnowingFiles(const std::string& folder, std::vector<std::string>& names,
+                                  std::vector<char>& regularFiles) {
+        List(folder, names);
+        regularFiles.assign(names.size(), 0);
+    }
     // Status of `path` with symbolic links followed.
     virtual EntryStatus Status(const std::string& path) = 0;
 };
@@ -60,6 +68,8 @@ public:
 class PosixFolderLister : public FolderLister {
 public:
     void List(const std::string& folder, std::vector<std::string>& names) override;
+    void ListKnowingFiles(const std::string& folder, std::vector<std::string>& names,
+                          std::vector<char>& regularFiles) override;
     EntryStatus Status(const std::string& path) override;
 };
 
