@@ -150,14 +150,20 @@ void SearchDriver::RunFiles(std::size_t n) {
     // reads no file, so no worker reads ahead for it).
     const bool byLinesAtStart = index_ == nullptr || host_.SearchType() == kFullText || lookup_ == kMetaphone ||
                                 lookup_ == kRegex;
+    piecesSearchedHere_ = 0;
     struct PoolEnd {
         std::unique_ptr<SearchPool>& pool;
-        ~PoolEnd() { pool.reset(); }
-    } poolEnd{pool_};
+        std::size_t& searchedHere;
+        ~PoolEnd() {
+            if (pool) searchedHere = pool->SearchedHere();
+            pool.reset();
+        }
+    } poolEnd{pool_, piecesSearchedHere_};
     if (workers > 1 && byLinesAtStart && n > 0) {
         pool_ = std::make_unique<SearchPool>(workers, maxLine, scan_.csvfiles, scan_.csvsizes);
         pool_->customSeparator = settings_.customseparator;
         pool_->pieceBytes = pieceBytes_ > 0 ? pieceBytes_ : 1;
+        pool_->workerPause = workerPause_;
         pool_->Restart(0, 0, Snapshot());
     }
     // A file found changed since the workers read it; its pieces are not used.

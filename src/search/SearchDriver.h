@@ -10,6 +10,7 @@
 // Events are processed at the start of every file and before every 1000th line (counted over
 // the whole search); only then can the criteria, the lists or the cancel flag change.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,12 @@ public:
         workers_ = workers;
         pieceBytes_ = pieceBytes;
     }
+
+    // For tests: what the workers run when they look for a piece and when they took one (see
+    // SearchPool::workerPause), and the pieces the window's thread searched itself in the last
+    // search.
+    void SetWorkerPause(std::function<void(const SearchPiece*)> pause) { workerPause_ = std::move(pause); }
+    std::size_t piecesSearchedHere() const { return piecesSearchedHere_; }
 
     // Attaches the index side; null searches every file line by line.
     void SetIndexSearch(IndexSearch* index) { index_ = index; }
@@ -177,6 +184,8 @@ private:
     std::uint64_t criteriaVersion_ = 0;  // counts the changes of the matcher's criteria
     std::shared_ptr<const CriteriaSnapshot> snapshot_;
     std::unique_ptr<SearchPool> pool_;  // while a search runs with workers
+    std::function<void(const SearchPiece*)> workerPause_;
+    std::size_t piecesSearchedHere_ = 0;
     std::string line_;                 // reused for every result line
     std::vector<std::uint32_t> ends_;  // where the lines of a block end, when each is tested
 };

@@ -253,6 +253,7 @@ void SearchPool::Work(Slot& slot) {
     // Named, so that a profile or a process list tells the workers from the window's thread.
     pthread_setname_np(pthread_self(), "search worker");
     for (;;) {
+        if (workerPause) workerPause(nullptr);
         std::shared_ptr<Job> job = TakeQueued(nullptr);
         if (!job) {
             // Nothing to do: a moment's wait without sleeping, then sleep.
@@ -264,7 +265,7 @@ void SearchPool::Work(Slot& slot) {
             queue_.pop_front();
             queued_.store(queue_.size(), std::memory_order_relaxed);
         }
-        if (beforeWorkerPiece) beforeWorkerPiece(job->piece.file, job->piece.requestedStart);
+        if (workerPause) workerPause(&job->piece);
         Run(*job, slot);
     }
 }

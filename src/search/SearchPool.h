@@ -163,9 +163,9 @@ public:
     // Set by the window's thread once it keeps no more result lines (the most results are
     // reached): the workers then only mark the hits, which are still counted.
     std::atomic<bool> hitsCountedOnly{false};
-    // For tests: called by each worker (not the window's thread) before it searches a piece, with
-    // the piece's file and the offset asked for.
-    std::function<void(std::size_t file, std::uint64_t offset)> beforeWorkerPiece;
+    // For tests: called by each worker (not the window's thread) before it looks for a piece
+    // (with null), and after it took one, before searching it.
+    std::function<void(const SearchPiece* piece)> workerPause;
 };
 
 }  // namespace vantrel
