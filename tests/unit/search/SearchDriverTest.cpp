@@ -679,14 +679,18 @@ WorkersRun SearchWith(const std::string& folder, const std::string& criteria, in
                       search.piecesSearchedHere()};
 }
 
-// Waits without end for `ready`, but fails the test rather than hang it.
+// Waits for `ready`, but fails the test rather than hang it: false after ten seconds.
 template <typename Ready>
-void WaitFor(Ready ready) {
+bool WaitFor(Ready ready) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!ready()) {
-        ASSERT_LT(std::chrono::steady_clock::now(), until) << "waited too long";
+        if (std::chrono::steady_clock::now() > until) {
+            ADD_FAILURE() << "waited too long";
+            return false;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    return true;
 }
 
 // A folder of `count` small files as users have them: each with its own separator, line ends
@@ -906,7 +910,8 @@ TEST(SearchWorkers, TheWindowsThreadSearchesThePieceItNeedsWhenNoWorkerTookIt) {
             },
             [&](RecordingSearchHost&, SearchDriver& search) {
                 search.SetWorkerPause([&](const SearchPiece* piece) {
-                    if (piece == nullptr) WaitFor([&] { return release.load(); });
+                    // Once it waited too long, no other worker waits.
+                    if (piece == nullptr && !WaitFor([&] { return release.load(); })) release = true;
                 });
             });
     }
