@@ -82,7 +82,6 @@ SearchPool::SearchPool(int threads, std::size_t maxLine, std::vector<std::string
     window_ = static_cast<std::size_t>(n + 1) * 4;
     mostAhead_ = static_cast<std::size_t>(n + 1) * 64;
     slots_.resize(static_cast<std::size_t>(n) + 1);
-    for (int i = 0; i < n; ++i) threads_.emplace_back([this, i] { Work(slots_[static_cast<std::size_t>(i)]); });
 }
 
 SearchPool::~SearchPool() {
@@ -97,6 +96,9 @@ SearchPool::~SearchPool() {
 }
 
 void SearchPool::Restart(std::size_t file, std::uint64_t offset, std::shared_ptr<const CriteriaSnapshot> criteria) {
+    // The workers start with the first work: the settings made after construction are theirs.
+    if (threads_.empty())
+        for (std::size_t i = 0; i + 1 < slots_.size(); ++i) threads_.emplace_back([this, i] { Work(slots_[i]); });
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.clear();

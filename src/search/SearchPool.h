@@ -92,7 +92,8 @@ public:
     SearchPool& operator=(const SearchPool&) = delete;
 
     // Drops all work ahead and starts again at `offset` (a line start, or 0 for the file's start)
-    // of file `file`, under `criteria`.
+    // of file `file`, under `criteria`. The first call starts the workers: the settings below
+    // are made before it.
     void Restart(std::size_t file, std::uint64_t offset, std::shared_ptr<const CriteriaSnapshot> criteria);
     // The next piece of file `file`, once it is searched; pieces of files before it are passed
     // over. Null when the file has no more pieces. The piece stays valid until the next call.
