@@ -33,6 +33,7 @@
 #include "common/BenchCommon.h"
 #include "common/CustomerCorpus.h"
 #include "common/NullSearchHost.h"
+#include "common/SearchTools.h"
 #include "csv/ScanFolders.h"
 #include "search/CriteriaText.h"
 #include "search/SearchDriver.h"
@@ -44,46 +45,9 @@ using namespace vantrel;
 namespace {
 
 using NullHost = bench::NullSearchHost;
-
-std::uint64_t FolderBytes(const std::string& folder, std::size_t& files) {
-    std::uint64_t total = 0;
-    files = 0;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file(ec) && IsCsvName(it->path().filename().string())) {
-            total += it->file_size(ec);
-            ++files;
-        }
-    }
-    return total;
-}
-
-// The seconds a program took and the hits it counted (the sum of its "path:count" lines), or
-// -1 seconds when it could not be run. grep's exit status says only whether it found anything.
-struct ToolRun {
-    double seconds = -1;
-    std::int64_t hits = 0;
-};
-
-ToolRun RunTool(const std::vector<std::string>& args) {
-    const bench::ProgramRun run = bench::RunProgram(args, bench::Output::Capture, true);
-    ToolRun t;
-    if (!run.started) {
-        std::fprintf(stderr, "%s: %s\n", args[0].c_str(), run.error.c_str());
-        return t;
-    }
-    t.seconds = run.seconds;
-    std::size_t at = 0;
-    while (at < run.out.size()) {
-        std::size_t end = run.out.find('\n', at);
-        if (end == std::string::npos) end = run.out.size();
-        const std::size_t colon = run.out.rfind(':', end);
-        if (colon != std::string::npos && colon >= at) t.hits += std::atoll(run.out.c_str() + colon + 1);
-        at = end + 1;
-    }
-    return t;
-}
+using bench::FolderBytes;
+using bench::RunTool;
+using bench::ToolRun;
 
 struct Outcome {
     double seconds = 0;
@@ -144,13 +108,7 @@ int main(int argc, char** argv) {
     bool quick = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto next = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s needs a value\n", a.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
+        auto next = [&] { return bench::OptionValue(argc, argv, i); };
         if (a == "--folder") folder = next();
         else if (a == "--criteria") criteria = next();
         else if (a == "--lookup") lookup = std::atoi(next().c_str());

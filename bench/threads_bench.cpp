@@ -37,6 +37,7 @@
 #include "common/BenchCommon.h"
 #include "common/CustomerCorpus.h"
 #include "common/NullSearchHost.h"
+#include "common/SearchTools.h"
 #include "csv/ScanFolders.h"
 #include "search/SearchDriver.h"
 
@@ -146,23 +147,8 @@ Timed RunSearchProcess(const std::string& self, const std::string& folder, const
 
 // rg's count: the sum of its "path:count" lines.
 Timed RunRg(const std::vector<std::string>& args) {
-    const bench::ProgramRun run = bench::RunProgram(args, bench::Output::Capture, true);
-    Timed t;
-    if (!run.started) {
-        std::fprintf(stderr, "rg: %s\n", run.error.c_str());
-        return t;
-    }
-    t.seconds = run.seconds;
-    t.hits = 0;
-    std::size_t at = 0;
-    while (at < run.out.size()) {
-        std::size_t end = run.out.find('\n', at);
-        if (end == std::string::npos) end = run.out.size();
-        const std::size_t colon = run.out.rfind(':', end);
-        if (colon != std::string::npos && colon >= at) t.hits += std::atoll(run.out.c_str() + colon + 1);
-        at = end + 1;
-    }
-    return t;
+    const bench::ToolRun run = bench::RunTool(args);
+    return Timed{run.seconds, run.seconds < 0 ? -1 : run.hits};
 }
 
 double Median(std::vector<double> v) {
@@ -210,15 +196,7 @@ private:
 void MeasureShape(const std::string& self, const Shape& shape, const std::string& criteria, int rounds,
                   const char* condition) {
     std::size_t files = 0;
-    std::uint64_t bytes = 0;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(shape.folder, ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file(ec) && IsCsvName(it->path().filename().string())) {
-            ++files;
-            bytes += it->file_size(ec);
-        }
-    }
+    const std::uint64_t bytes = bench::FolderBytes(shape.folder, files);
     // Into the page cache first, so no side pays for the disk.
     RunRg({"rg", "-c", "-i", "-F", "--no-messages", criteria, shape.folder});
     const double loadBefore = LoadAverage();
@@ -285,13 +263,7 @@ int main(int argc, char** argv) {
     std::string criteria = "smith";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto next = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s needs a value\n", a.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
+        auto next = [&] { return bench::OptionValue(argc, argv, i); };
         if (a == "--rounds") rounds = std::max(1, std::atoi(next().c_str()));
         else if (a == "--big") big = true;
         else if (a == "--load") load = true;
