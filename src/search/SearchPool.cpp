@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 
 #include "base/LineReader.h"
@@ -22,6 +23,8 @@ struct SearchPool::Job {
     std::uint64_t bytes = 0;  // the piece's share of its file, as the file's size said
     std::atomic<bool> finished{false};
     std::atomic<bool> dropped{false};
+    // The window's thread's copy of a job a worker is slow with: given up once that is finished.
+    const Job* racing = nullptr;
 };
 
 namespace {
@@ -40,6 +43,10 @@ void SpinUntil(Ready ready) {
 #endif
     }
 }
+
+// The least time the window's thread waits for a piece a worker took before it searches the
+// piece itself as well.
+constexpr std::chrono::microseconds kLeastPatience{100};
 
 // What one worker keeps from piece to piece.
 struct Worker {
@@ -113,6 +120,25 @@ void SearchPool::Restart(std::size_t file, std::uint64_t offset, std::shared_ptr
     Fill();
 }
 
+std::shared_ptr<SearchPool::Job> SearchPool::NewJob() {
+    if (spare_.empty()) return std::make_shared<Job>();
+    // A piece's lists keep the room they had: the workers need not ask for memory again.
+    std::shared_ptr<Job> job = std::move(spare_.back());
+    spare_.pop_back();
+    SearchPiece& p = job->piece;
+    p.ok = false;
+    p.start = p.end = 0;
+    p.ends.clear();
+    p.hits.clear();
+    p.hitStops.clear();
+    p.text.clear();
+    p.fileStart.reset();
+    job->finished = false;
+    job->dropped = false;
+    job->racing = nullptr;
+    return job;
+}
+
 // Sends out pieces until enough are ahead, once a quarter of them is used up: pieces go out in
 // batches, and workers are woken once a batch rather than once a piece. On the window's thread;
 // the mutex is taken only to queue them.
@@ -122,24 +148,7 @@ void SearchPool::Fill() {
     const bool low = before < window_ / 4 * 3 + 1 || (aheadBytes_ < mostBytes / 4 * 3 && before < mostAhead_ / 4 * 3);
     while (low && (ahead_.size() < window_ || (aheadBytes_ < mostBytes && ahead_.size() < mostAhead_)) &&
            nextFile_ < files_.size() && criteria_) {
-        std::shared_ptr<Job> job;
-        if (spare_.empty()) {
-            job = std::make_shared<Job>();
-        } else {
-            // A piece's lists keep the room they had: the workers need not ask for memory again.
-            job = std::move(spare_.back());
-            spare_.pop_back();
-            SearchPiece& p = job->piece;
-            p.ok = false;
-            p.start = p.end = 0;
-            p.ends.clear();
-            p.hits.clear();
-            p.hitStops.clear();
-            p.text.clear();
-            p.fileStart.reset();
-            job->finished = false;
-            job->dropped = false;
-        }
+        std::shared_ptr<Job> job = NewJob();
         SearchPiece& p = job->piece;
         p.file = nextFile_;
         p.path = files_[nextFile_];
@@ -226,6 +235,10 @@ const SearchPiece* SearchPool::Next(std::size_t file) {
     Fill();
     if (ahead_.empty() || ahead_.front()->piece.file != file) return nullptr;
     std::shared_ptr<Job> job = ahead_.front();
+    const auto since = std::chrono::steady_clock::now();
+    // About as long as this thread takes to search the piece itself (a gigabyte a second).
+    const std::chrono::nanoseconds patience =
+        std::max<std::chrono::nanoseconds>(kLeastPatience, std::chrono::nanoseconds(job->bytes));
     while (!job->finished.load(std::memory_order_acquire)) {
         // When every worker is busy or put aside, the piece needed next is searched here rather
         // than waited for. (Searching later pieces here would leave the pieces the workers
@@ -239,9 +252,30 @@ const SearchPiece* SearchPool::Next(std::size_t file) {
         // switches to and from the system, which cost more than the wait.
         SpinUntil([&] { return job->finished.load(std::memory_order_acquire); });
         if (job->finished.load(std::memory_order_acquire)) break;
+        const auto waited = std::chrono::steady_clock::now() - since;
+        if (waited >= patience) {
+            // The worker that took it is slow with it (put aside by the system, say): it is
+            // searched here as well, and the first search done is taken.
+            std::shared_ptr<Job> own = NewJob();
+            SearchPiece& p = own->piece;
+            p.file = job->piece.file;
+            p.path = job->piece.path;
+            p.criteria = job->piece.criteria;
+            p.requestedStart = job->piece.requestedStart;
+            p.requestedEnd = job->piece.requestedEnd;
+            own->bytes = job->bytes;
+            own->racing = job.get();
+            Run(*own, slots_.back());
+            if (job->finished.load(std::memory_order_acquire)) break;
+            ++searchedHere_;
+            job->dropped = true;
+            ahead_.front() = own;
+            job = std::move(own);
+            break;
+        }
         std::unique_lock<std::mutex> lock(mutex_);
         waiting_.store(true);
-        done_.wait(lock, [&] { return job->finished.load(); });
+        done_.wait_for(lock, patience - waited, [&] { return job->finished.load(); });
         waiting_.store(false);
     }
     ahead_.pop_front();
@@ -358,7 +392,7 @@ void SearchPool::Search(Job& job, Slot& slot) {
     std::string_view block;
     bool last = false;
     while (!last && reader.ReadBlock(block)) {
-        if (job.dropped) return;
+        if (job.dropped || (job.racing != nullptr && job.racing->finished.load(std::memory_order_acquire))) return;
         const std::uint64_t blockStart = reader.Position() - block.size();
         if (blockStart >= r.requestedEnd) break;
         if (r.requestedEnd - blockStart < block.size()) {

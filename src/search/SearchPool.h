@@ -7,7 +7,8 @@
 // The window's thread takes the pieces in scan order and replays them line by line as its own
 // search would have run: events at the same lines, hits in the same order. When no worker has
 // taken the piece it needs next yet (all of them busy, or put aside by the system), it searches
-// that piece itself rather than wait. Pieces searched under criteria
+// that piece itself rather than wait; and when the worker that took it is slow with it, it
+// searches it as well and takes the first search done. Pieces searched under criteria
 // that have changed since are searched again. Only so many pieces (and bytes) are searched
 // ahead, so memory stays flat however large the folder.
 //
@@ -111,6 +112,8 @@ private:
         std::shared_ptr<const FileStart> start;  // of `file`
     };
     void Fill();
+    // A job to send out: a spare one made empty, or a new one.
+    std::shared_ptr<Job> NewJob();
     void Work(Slot& slot);
     // Searches a job taken from the queue and marks it finished.
     void Run(Job& job, Slot& slot);

@@ -986,3 +986,36 @@ TEST(SearchWorkers, AFileReplacedAfterAWorkerReadItIsSearchedAsItIsNow) {
     const std::vector<std::string>& grid = runs[1].grid;
     EXPECT_NE(std::find(grid.begin(), grid.end(), "\"" + target + "\",\"3\",\"Smith\",\"Newer\""), grid.end());
 }
+
+// A worker that took the piece the window's thread needs and does not get on with it (put aside
+// by the system): the window's thread searches the piece itself as well rather than wait for it,
+// and the search is the same as one thread's.
+TEST(SearchWorkers, APieceAWorkerIsSlowWithIsSearchedByTheWindowsThreadToo) {
+    TempFolder dir;
+    WriteSmallFiles(dir, 10);
+    WorkersRun runs[2];
+    for (int run = 0; run < 2; ++run) {
+        std::atomic<bool> taken{false}, passed{false};
+        runs[run] = SearchWith(
+            dir.path(), "smith", run == 0 ? 1 : 3, std::uint64_t{1} << 20,
+            [&](RecordingSearchHost& host) {
+                host.onEvents = [&, run](int n) {
+                    // With workers: the third file's piece is in a worker's hands from the start.
+                    if (run == 1 && n == 1) WaitFor([&] { return taken.load(); });
+                    // The window's thread has gone past the third file once the fourth starts.
+                    if (host.CallsStartingWith("label:prgress_label2").size() >= 4) passed = true;
+                };
+            },
+            [&](RecordingSearchHost&, SearchDriver& search) {
+                search.SetWorkerPause([&](const SearchPiece* piece) {
+                    if (piece == nullptr || piece->file != 2) return;
+                    taken = true;
+                    WaitFor([&] { return passed.load(); });
+                });
+            });
+    }
+    EXPECT_GE(runs[1].searchedHere, 1u);
+    EXPECT_GT(runs[0].grid.size(), 10u);
+    EXPECT_EQ(runs[0].calls, runs[1].calls);
+    EXPECT_EQ(runs[0].grid, runs[1].grid);
+}
