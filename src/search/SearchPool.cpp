@@ -29,15 +29,20 @@ struct SearchPool::Job {
 
 namespace {
 
+// Turns an idle worker waits for work before it sleeps: a few microseconds. The work comes in
+// batches, and a worker spinning longer only takes the processor from the window's thread when
+// the machine is busy.
+constexpr int kIdleTurns = 100;
+
 // The longest line a worker reads. A longer one (or a title line longer than this) is left to
 // the window's thread, which reads it as a search without workers would: eight workers must not
 // each hold a line of hundreds of megabytes at once.
 constexpr std::size_t kWorkerLine = std::size_t{1} << 20;
 
-// Waits a little while for `ready`, without sleeping: about 50 microseconds.
+// Waits a little while for `ready`, without sleeping: about 50 microseconds for 2000 turns.
 template <typename Ready>
-void SpinUntil(Ready ready) {
-    for (int i = 0; i < 2000 && !ready(); ++i) {
+void SpinUntil(Ready ready, int turns = 2000) {
+    for (int i = 0; i < turns && !ready(); ++i) {
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
 #endif
@@ -293,7 +298,7 @@ void SearchPool::Work(Slot& slot) {
         std::shared_ptr<Job> job = TakeQueued(nullptr);
         if (!job) {
             // Nothing to do: a moment's wait without sleeping, then sleep.
-            SpinUntil([&] { return queued_.load(std::memory_order_relaxed) > 0 || stopping_.load(); });
+            SpinUntil([&] { return queued_.load(std::memory_order_relaxed) > 0 || stopping_.load(); }, kIdleTurns);
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
             if (stopping_) return;
