@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 namespace vantrel {
 
@@ -300,9 +299,6 @@ FileOutcome SearchDriver::SearchFileLines(LineReader& reader, std::size_t file, 
     return FileOutcome::done;
 }
 
-// The lines of the file a block at a time. Lines that hold none of the texts every hit must hold
-// are counted without being handed out one by one; every other line, and every line at which
-// events are processed, goes through TestLine as the line loop above would take it.
 void SearchDriver::PrepareMatcher() {
     if (matcherFile_) return;
     matcher_.SetFile(titleline_, separatorchar_);
@@ -310,6 +306,9 @@ void SearchDriver::PrepareMatcher() {
     matcherFile_ = true;
 }
 
+// The lines of the file a block at a time. Lines that hold none of the texts every hit must hold
+// are counted without being handed out one by one; every other line, and every line at which
+// events are processed, goes through TestLine as the line loop above would take it.
 void SearchDriver::SearchBlocks(LineReader& reader, FileLines& f) {
     PrepareMatcher();
     const bool regex = lookup_ == kRegex;
