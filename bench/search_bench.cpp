@@ -34,6 +34,8 @@
 
 #include "common/BenchCommon.h"
 #include "common/CustomerCorpus.h"
+#include "common/NullSearchHost.h"
+#include "common/SearchTools.h"
 #include "csv/ScanFolders.h"
 #include "search/CriteriaText.h"
 #include "search/SearchDriver.h"
@@ -44,78 +46,10 @@ using namespace vantrel;
 
 namespace {
 
-// Draws nothing; counts the grid lines, or prints them.
-class NullHost : public bench::SilentHost<SearchHost> {
-public:
-    SearchSettings settings;
-    std::string folder, criteria;
-    int lookup = 0, match = 0;
-    bool print = false;
-    ResultGridModel* grid = nullptr;
-    std::size_t gridLines = 0;
-
-    SearchSettings Settings() override { return settings; }
-    std::string SearchFolderText() override { return folder; }
-    bool RemindersOn() override { return false; }
-    std::string CriteriaText() override { return criteria; }
-    void SetCriteriaText(const std::string& text) override { criteria = text; }
-    int LookupType() override { return lookup; }
-    int SearchType() override { return kFullText; }
-    int MatchType() override { return match; }
-    void ResetResultGrid() override { gridLines = 0; }
-    void SuspendGridUpdates() override {}
-    void ResumeGridUpdates() override {}
-    void AddResultLines(const std::vector<std::string>& lines) override {
-        gridLines += lines.size();
-        if (grid) grid->AddResultLines(lines, false);
-        if (print)
-            for (const std::string& l : lines) {
-                std::fwrite(l.data(), 1, l.size(), stdout);
-                std::fputc('\n', stdout);
-            }
-    }
-    void FinishResultGrid() override {}
-};
-
-std::uint64_t FolderBytes(const std::string& folder, std::size_t& files) {
-    std::uint64_t total = 0;
-    files = 0;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file(ec) && IsCsvName(it->path().filename().string())) {
-            total += it->file_size(ec);
-            ++files;
-        }
-    }
-    return total;
-}
-
-// The seconds a program took and the hits it counted (the sum of its "path:count" lines), or
-// -1 seconds when it could not be run. grep's exit status says only whether it found anything.
-struct ToolRun {
-    double seconds = -1;
-    std::int64_t hits = 0;
-};
-
-ToolRun RunTool(const std::vector<std::string>& args) {
-    const bench::ProgramRun run = bench::RunProgram(args, bench::Output::Capture, true);
-    ToolRun t;
-    if (!run.started) {
-        std::fprintf(stderr, "%s: %s\n", args[0].c_str(), run.error.c_str());
-        return t;
-    }
-    t.seconds = run.seconds;
-    std::size_t at = 0;
-    while (at < run.out.size()) {
-        std::size_t end = run.out.find('\n', at);
-        if (end == std::string::npos) end = run.out.size();
-        const std::size_t colon = run.out.rfind(':', end);
-        if (colon != std::string::npos && colon >= at) t.hits += std::atoll(run.out.c_str() + colon + 1);
-        at = end + 1;
-    }
-    return t;
-}
+using NullHost = bench::NullSearchHost;
+using bench::FolderBytes;
+using bench::RunTool;
+using bench::ToolRun;
 
 struct Outcome {
     double seconds = 0;
@@ -177,13 +111,7 @@ int main(int argc, char** argv) {
     std::string only;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto next = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s needs a value\n", a.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
+        auto next = [&] { return bench::OptionValue(argc, argv, i); };
         if (a == "--folder") folder = next();
         else if (a == "--criteria") criteria = next();
         else if (a == "--lookup") lookup = std::atoi(next().c_str());

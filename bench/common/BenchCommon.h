@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,16 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, Output output
     run.succeeded = g_spawn_check_wait_status(status, nullptr);
     if (!run.succeeded) run.error = "exit status";
     return run;
+}
+
+// The value after the option at argv[i], which `i` moves on to; the program ends when there is
+// none.
+inline std::string OptionValue(int argc, char** argv, int& i) {
+    if (i + 1 >= argc) {
+        std::fprintf(stderr, "%s needs a value\n", argv[i]);
+        std::exit(2);
+    }
+    return argv[++i];
 }
 
 // xorshift64: the same bytes on every run, so timings of two builds compare.

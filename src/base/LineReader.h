@@ -38,6 +38,8 @@ public:
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
+    // The open file's descriptor (-1 when none), to ask the system about the file read.
+    int Descriptor() const { return fd_; }
 
     // The longest line handed out; a longer one fails the reader with EFBIG instead of growing
     // the block without bound (a file of zero bytes without a line feed, say). No limit unless set.

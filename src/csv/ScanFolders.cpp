@@ -8,13 +8,21 @@
 namespace vantrel {
 
 void PosixFolderLister::List(const std::string& folder, std::vector<std::string>& names) {
+    std::vector<char> regularFiles;
+    ListKnowingFiles(folder, names, regularFiles);
+}
+
+void PosixFolderLister::ListKnowingFiles(const std::string& folder, std::vector<std::string>& names,
+                                         std::vector<char>& regularFiles) {
     names.clear();
+    regularFiles.clear();
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;  // missing or unreadable folders simply have no entries
     while (const dirent* e = ::readdir(dir)) {
         const std::string_view name(e->d_name);
         if (name == "." || name == "..") continue;
         names.emplace_back(name);
+        regularFiles.push_back(e->d_type == DT_REG);
     }
     ::closedir(dir);
 }
@@ -29,6 +37,7 @@ EntryStatus PosixFolderLister::Status(const std::string& path) {
         s.kind = EntryKind::RegularFile;
     s.device = static_cast<std::uint64_t>(st.st_dev);
     s.inode = static_cast<std::uint64_t>(st.st_ino);
+    s.size = static_cast<std::int64_t>(st.st_size);
     return s;
 }
 
@@ -78,15 +87,18 @@ public:
         scan_.csvfound = 0;
         scan_.foldersfound = 1;
         scan_.csvfiles.clear();
+        scan_.csvsizes.clear();
 
         base_ = ToForwardSlashes(folder);
         const EntryStatus self = lister_.Status(base_);
         ancestors_.push_back({self.device, self.inode});
 
         std::vector<std::string> names;
-        lister_.List(base_, names);
-        for (const std::string& name : names) {
-            std::string sub = base_ + "/" + name;
+        std::vector<char> regularFiles;
+        lister_.ListKnowingFiles(base_, names, regularFiles);
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            if (regularFiles[k]) continue;  // no folder
+            std::string sub = base_ + "/" + names[k];
             const EntryStatus st = lister_.Status(sub);
             if (st.kind != EntryKind::Folder || OnWayDown(st)) continue;
             ++scan_.foldersfound;
@@ -116,13 +128,15 @@ private:
 
     void ScanSubfolders(const std::string& folder) {
         std::vector<std::string> names;
-        lister_.List(folder, names);
-        for (const std::string& name : names) {
+        std::vector<char> regularFiles;
+        lister_.ListKnowingFiles(folder, names, regularFiles);
+        for (std::size_t k = 0; k < names.size(); ++k) {
             if (scan_.scandepth > limits_.maxdepth || scan_.foldersfound > limits_.maxfolders) {
                 scan_.limithit = true;
                 return;
             }
-            std::string sub = folder + "/" + name;
+            if (regularFiles[k]) continue;  // no folder
+            std::string sub = folder + "/" + names[k];
             const EntryStatus st = lister_.Status(sub);
             if (st.kind != EntryKind::Folder || OnWayDown(st)) continue;
             ++scan_.foldersfound;
@@ -141,7 +155,8 @@ private:
         for (const std::string& name : names) {
             if (!IsCsvName(name)) continue;
             std::string path = folder + "/" + name;
-            if (lister_.Status(path).kind != EntryKind::RegularFile) continue;
+            const EntryStatus st = lister_.Status(path);
+            if (st.kind != EntryKind::RegularFile) continue;
             ++scan_.csvfound;
             const int d = PathDepth(path, base_);
             if (d > scan_.scandepth) scan_.scandepth = d;
@@ -151,6 +166,7 @@ private:
                 continue;
             }
             scan_.csvfiles.push_back(std::move(path));
+            scan_.csvsizes.push_back(st.size);
             scan_.subfoldercount = 1;
         }
     }

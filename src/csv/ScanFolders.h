@@ -27,6 +27,7 @@ namespace vantrel {
 // search resets at its start and which carry over between the scans of one search.
 struct FolderScan {
     std::vector<std::string> csvfiles;
+    std::vector<std::int64_t> csvsizes;  // the size of each, as the scan found it
     int csvfound = 0;        // matching regular files met, accepted or refused
     int foldersfound = 1;    // folders met, the search folder included
     int scandepth = 1;       // deepest depth of a CSV file met by this scan
@@ -41,6 +42,7 @@ struct EntryStatus {
     EntryKind kind = EntryKind::Other;  // Other also for broken links and vanished entries
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    std::int64_t size = 0;
 };
 
 // Access to the file system as the scan needs it.
@@ -50,6 +52,14 @@ public:
     // Names of the entries of `folder` in the file system's order, without "." and "..";
     // empty when the folder cannot be listed.
     virtual void List(const std::string& folder, std::vector<std::string>& names) = 0;
+    // The same, and for each entry whether the listing alone shows it to be a regular file (not
+    // a link to one): its status need not be asked for to know it is no folder. By default none
+    // is known so.
+    virtual void ListKnowingFiles(const std::string& folder, std::vector<std::string>& names,
+                                  std::vector<char>& regularFiles) {
+        List(folder, names);
+        regularFiles.assign(names.size(), 0);
+    }
     // Status of `path` with symbolic links followed.
     virtual EntryStatus Status(const std::string& path) = 0;
 };
@@ -58,6 +68,8 @@ public:
 class PosixFolderLister : public FolderLister {
 public:
     void List(const std::string& folder, std::vector<std::string>& names) override;
+    void ListKnowingFiles(const std::string& folder, std::vector<std::string>& names,
+                          std::vector<char>& regularFiles) override;
     EntryStatus Status(const std::string& path) override;
 };
 

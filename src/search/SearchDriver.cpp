@@ -4,6 +4,7 @@
 #include "base/QtfEscape.h"
 #include "base/Utf8Case.h"
 #include "base/Trim.h"
+#include "base/UsableCpus.h"
 #include "csv/ScanFolders.h"
 #include "search/BlockSearch.h"
 #include "search/CriteriaText.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 namespace vantrel {
 
@@ -144,21 +144,29 @@ void SearchDriver::RunFiles(std::size_t n) {
     });
     // Workers search the files ahead when the files are read line by line; they stop, and their
     // work ahead goes, when the search ends in any way.
-    const int workers = workers_ > 0 ? workers_ : static_cast<int>(std::thread::hardware_concurrency());
+    const int workers = workers_ > 0 ? workers_ : UsableCpus();
     // The per-file choice below, as it stands when the search starts ("Soundex" under "Index"
     // reads no file, so no worker reads ahead for it).
     const bool byLinesAtStart = index_ == nullptr || host_.SearchType() == kFullText || lookup_ == kMetaphone ||
                                 lookup_ == kRegex;
+    piecesSearchedHere_ = 0;
     struct PoolEnd {
         std::unique_ptr<SearchPool>& pool;
-        ~PoolEnd() { pool.reset(); }
-    } poolEnd{pool_};
+        std::size_t& searchedHere;
+        ~PoolEnd() {
+            if (pool) searchedHere = pool->SearchedHere();
+            pool.reset();
+        }
+    } poolEnd{pool_, piecesSearchedHere_};
     if (workers > 1 && byLinesAtStart && n > 0) {
-        pool_ = std::make_unique<SearchPool>(workers, maxLine, scan_.csvfiles);
+        pool_ = std::make_unique<SearchPool>(workers, maxLine, scan_.csvfiles, scan_.csvsizes);
         pool_->customSeparator = settings_.customseparator;
         pool_->pieceBytes = pieceBytes_ > 0 ? pieceBytes_ : 1;
+        pool_->workerPause = workerPause_;
         pool_->Restart(0, 0, Snapshot());
     }
+    // A file found changed since the workers read it; its pieces are not used.
+    std::size_t changedFile = SIZE_MAX;
     // The list is re-checked on every turn: nothing may shorten it while the search runs, but
     // a shorter list must end the loop, not be read past.
     for (std::size_t i = 0; i < n && i < scan_.csvfiles.size(); ++i) {
@@ -174,33 +182,52 @@ void SearchDriver::RunFiles(std::size_t n) {
         host_.SetLabel(Control::prgress_label, "Searching:" + std::string(FileTitle(currentfile_)));
         host_.SetProgress(Control::prgress, 0, 0);
 
-        // The scan already turned the folder's backslashes into "/"; one left in a path is part
-        // of a file's name (a legal character here), and turning it would open another file.
-        eventBytes = 0;
-        if (!reader.Open(currentfile_)) {
-            host_.Messages().Warning("Unable to open [* " + QtfEscape(currentfile_));
-            continue;
-        }
-        std::string_view first;
-        titleline_.clear();
-        if (reader.ReadLine(first)) titleline_.assign(first);
-        separatorcounts_ = CountSeparators(titleline_, settings_.customseparator);
-        separatorchar_ = ChooseSeparator(separatorcounts_, settings_.customseparator);
-        host_.SetStatus(FoundStatusText(resultcount_));
-
         // "Soundex" under "Index" goes to the index side on purpose: that side answers it with
         // "Soundex index searches are not available" and no rows, rather than reading the file.
         // The summary in EndSearch counts it with the line lookups all the same.
         const bool byLines = index_ == nullptr || host_.SearchType() == kFullText || lookup_ == kMetaphone ||
                              lookup_ == kRegex;
+        // With workers, the file's first piece tells what its start holds: the file is opened
+        // here only when a piece cannot be used.
+        const SearchPiece* first = pool_ && byLines ? pool_->Next(i) : nullptr;
+        const PieceFileStart* known = nullptr;
+        if (first && first->path == currentfile_ && first->fileStart &&
+            !StillTheSameFile(currentfile_, *first->fileStart)) {
+            // Changed since a worker read it (while events were processed, say): what the
+            // workers found in it goes, and it is searched here as it is now.
+            first = nullptr;
+            changedFile = i;
+        } else if (first && first->ok && first->fileStart && first->path == currentfile_) {
+            known = first->fileStart.get();
+        }
+        eventBytes = 0;
+        if (known) {
+            titleline_ = known->title;
+            separatorcounts_ = known->counts;
+        } else {
+            // The scan already turned the folder's backslashes into "/"; one left in a path is
+            // part of a file's name (a legal character here), and turning it would open another
+            // file.
+            if (!reader.Open(currentfile_)) {
+                WarnUnableToOpen();
+                continue;
+            }
+            std::string_view title;
+            titleline_.clear();
+            if (reader.ReadLine(title)) titleline_.assign(title);
+            separatorcounts_ = CountSeparators(titleline_, settings_.customseparator);
+        }
+        separatorchar_ = ChooseSeparator(separatorcounts_, settings_.customseparator);
+        host_.SetStatus(FoundStatusText(resultcount_));
+
         bool cancelSeen = false;
         FileOutcome outcome;
         if (byLines) {
-            outcome = SearchFileLines(reader, i, cancelSeen);
+            outcome = SearchFileLines(reader, i, cancelSeen, known, first, changedFile == i);
         } else {
             outcome = index_->SearchFile(*this);
         }
-        if (reader.Failed())
+        if (reader.IsOpen() && reader.Failed())
             host_.Messages().Warning("Unable to read [* " + QtfEscape(currentfile_) + "] &" +
                                      QtfEscape(reader.Error()));
         reader.Close();
@@ -226,21 +253,37 @@ void SearchDriver::RunFiles(std::size_t n) {
     EndSearch();
 }
 
-FileOutcome SearchDriver::SearchFileLines(LineReader& reader, std::size_t file, bool& cancelSeen) {
+void SearchDriver::WarnUnableToOpen() { host_.Messages().Warning("Unable to open [* " + QtfEscape(currentfile_)); }
+
+bool SearchDriver::OpenHere(LineReader& reader) {
+    if (reader.IsOpen()) return true;
+    if (!reader.Open(currentfile_)) {
+        WarnUnableToOpen();
+        return false;
+    }
+    std::string_view title;
+    reader.ReadLine(title);
+    return !reader.Failed();
+}
+
+FileOutcome SearchDriver::SearchFileLines(LineReader& reader, std::size_t file, bool& cancelSeen,
+                                          const PieceFileStart* known, const SearchPiece* first, bool changed) {
     cancelSeen = false;
     FileLines f;
-    f.size = reader.FileSize() > 0 ? reader.FileSize() : 0;
-    f.titleBytes = static_cast<std::int64_t>(reader.Position());
+    const std::int64_t size = known ? known->size : reader.FileSize();
+    f.size = size > 0 ? size : 0;
+    f.titleBytes = static_cast<std::int64_t>(known ? known->dataStart : reader.Position());
     f.position = f.titleBytes;
-    matcher_.SetFile(titleline_, separatorchar_);
-    finder_.Set(matcher_.Candidates());
+    // The file's lines replayed from the workers' pieces need no matcher here.
+    matcherFile_ = false;
     std::string_view line;
-    if (!reader.LinesEndAtLineFeeds()) {
+    if (!known && !reader.LinesEndAtLineFeeds()) {
+        PrepareMatcher();
         while (reader.ReadLine(line))
             if (!TestLine(f, line, static_cast<std::int64_t>(reader.Position()))) break;
         f.position = static_cast<std::int64_t>(reader.Position());
-    } else if (pool_) {
-        ReplayPieces(reader, f, file);
+    } else if (pool_ && !changed) {
+        ReplayPieces(reader, f, file, first);
     } else {
         SearchBlocks(reader, f);
     }
@@ -256,10 +299,18 @@ FileOutcome SearchDriver::SearchFileLines(LineReader& reader, std::size_t file, 
     return FileOutcome::done;
 }
 
+void SearchDriver::PrepareMatcher() {
+    if (matcherFile_) return;
+    matcher_.SetFile(titleline_, separatorchar_);
+    finder_.Set(matcher_.Candidates());
+    matcherFile_ = true;
+}
+
 // The lines of the file a block at a time. Lines that hold none of the texts every hit must hold
 // are counted without being handed out one by one; every other line, and every line at which
 // events are processed, goes through TestLine as the line loop above would take it.
 void SearchDriver::SearchBlocks(LineReader& reader, FileLines& f) {
+    PrepareMatcher();
     const bool regex = lookup_ == kRegex;
     std::string_view block;
     while (reader.ReadBlock(block)) {
@@ -383,9 +434,10 @@ bool SearchDriver::NextLine(FileLines& f) {
     return true;
 }
 
-void SearchDriver::ReplayPieces(LineReader& reader, FileLines& f, std::size_t file) {
+void SearchDriver::ReplayPieces(LineReader& reader, FileLines& f, std::size_t file, const SearchPiece* first) {
     for (;;) {
-        const SearchPiece* piece = pool_->Next(file);
+        const SearchPiece* piece = first ? first : pool_->Next(file);
+        first = nullptr;
         if (piece == nullptr) return;
         if (piece->criteria->version != criteriaVersion_) {
             // Searched under criteria changed since: again, from here.
@@ -395,7 +447,7 @@ void SearchDriver::ReplayPieces(LineReader& reader, FileLines& f, std::size_t fi
         if (!piece->ok || piece->path != currentfile_ || static_cast<std::int64_t>(piece->start) != f.position) {
             // Something a worker could not handle (a line too long, a read failing, a file
             // changed): the rest of the file is read here, with the warnings that go with it.
-            if (reader.SkipTo(static_cast<std::uint64_t>(f.position))) SearchBlocks(reader, f);
+            if (OpenHere(reader) && reader.SkipTo(static_cast<std::uint64_t>(f.position))) SearchBlocks(reader, f);
             return;
         }
         const std::vector<std::uint32_t>& ends = piece->ends;
@@ -425,7 +477,9 @@ void SearchDriver::ReplayPieces(LineReader& reader, FileLines& f, std::size_t fi
                 // The criteria changed at these events: this line and the rest of the file are
                 // searched here, and the work ahead again from the next file.
                 std::string_view line;
-                if (!reader.SkipTo(static_cast<std::uint64_t>(lineStart)) || !reader.ReadLine(line)) return;
+                if (!OpenHere(reader) || !reader.SkipTo(static_cast<std::uint64_t>(lineStart)) || !reader.ReadLine(line))
+                    return;
+                PrepareMatcher();
                 if (!Judge(f, line)) return;
                 pool_->Restart(file + 1, 0, Snapshot());
                 SearchBlocks(reader, f);

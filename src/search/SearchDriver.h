@@ -10,6 +10,7 @@
 // Events are processed at the start of every file and before every 1000th line (counted over
 // the whole search); only then can the criteria, the lists or the cancel flag change.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,13 +40,19 @@ public:
     void CancelSearch();
     bool Running() const { return running_; }
 
-    // How many threads search the files of a FullText search: 0 for one per core of the
-    // machine, 1 for the window's thread alone.
+    // How many threads search the files of a FullText search, the window's among them: 0 for
+    // one per CPU this process may use (UsableCpus), 1 for the window's thread alone.
     // `pieceBytes`: how large the pieces are that files are cut into for the workers.
     void SetWorkers(int workers, std::uint64_t pieceBytes = std::uint64_t{1} << 20) {
         workers_ = workers;
         pieceBytes_ = pieceBytes;
     }
+
+    // For tests: what the workers run when they look for a piece and when they took one (see
+    // SearchPool::workerPause), and the pieces the window's thread searched itself in the last
+    // search.
+    void SetWorkerPause(std::function<void(const SearchPiece*)> pause) { workerPause_ = std::move(pause); }
+    std::size_t piecesSearchedHere() const { return piecesSearchedHere_; }
 
     // Attaches the index side; null searches every file line by line.
     void SetIndexSearch(IndexSearch* index) { index_ = index; }
@@ -91,7 +98,14 @@ private:
     void RunFiles(std::size_t n);
     // `cancelSeen`: the loop stopped at a cancel, after the line it had read. A file without data
     // lines reads none, so a cancel given at its start is seen at the next file's first line.
-    FileOutcome SearchFileLines(LineReader& reader, std::size_t file, bool& cancelSeen);
+    // `known`: the file's start as a worker read it, the file not opened here; `first`: the
+    // file's first piece, already taken from the workers; `changed`: the file changed since the
+    // workers read it, and is searched here alone.
+    FileOutcome SearchFileLines(LineReader& reader, std::size_t file, bool& cancelSeen, const PieceFileStart* known,
+                                const SearchPiece* first, bool changed);
+    // Opens the file here, after its start, unless it is open: a piece the workers could not use.
+    bool OpenHere(LineReader& reader);
+    void WarnUnableToOpen();
     // The state of the file being searched line by line.
     struct FileLines {
         std::int64_t size = 0;        // for the progress bar
@@ -103,6 +117,8 @@ private:
         bool cancelSeen = false;
     };
     void SearchBlocks(LineReader& reader, FileLines& f);
+    // The matcher set up for the file being searched, once it is needed here.
+    void PrepareMatcher();
     // One line: the events every 1000 lines, the criteria when they may have changed, the test,
     // the hit. False when the search was cancelled (after this line).
     bool TestLine(FileLines& f, std::string_view line, std::int64_t positionAfter);
@@ -118,7 +134,7 @@ private:
     bool NextLine(FileLines& f);
     // The file's lines as the workers searched them, replayed; the rest of the file is read
     // here when a piece cannot be used.
-    void ReplayPieces(LineReader& reader, FileLines& f, std::size_t file);
+    void ReplayPieces(LineReader& reader, FileLines& f, std::size_t file, const SearchPiece* first);
     std::shared_ptr<const CriteriaSnapshot> Snapshot();
     void ProcessEvents();
     // Reads the criteria field and the match type again; rebuilds the criteria list and tells
@@ -164,9 +180,12 @@ private:
 
     RowMatcher matcher_;
     CandidateFinder finder_;
+    bool matcherFile_ = false;  // matcher_ and finder_ are set up for the file being searched
     std::uint64_t criteriaVersion_ = 0;  // counts the changes of the matcher's criteria
     std::shared_ptr<const CriteriaSnapshot> snapshot_;
     std::unique_ptr<SearchPool> pool_;  // while a search runs with workers
+    std::function<void(const SearchPiece*)> workerPause_;
+    std::size_t piecesSearchedHere_ = 0;
     std::string line_;                 // reused for every result line
     std::vector<std::uint32_t> ends_;  // where the lines of a block end, when each is tested
 };

@@ -1,9 +1,11 @@
 #include "search/SearchPool.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 
 #include "base/LineReader.h"
@@ -18,26 +20,38 @@ namespace vantrel {
 
 struct SearchPool::Job {
     SearchPiece piece;
-    std::atomic<bool> finished{false};  // set under the pool's mutex
+    std::uint64_t bytes = 0;  // the piece's share of its file, as the file's size said
+    std::atomic<bool> finished{false};
     std::atomic<bool> dropped{false};
+    // The window's thread's copy of a job a worker is slow with: given up once that is finished.
+    const Job* racing = nullptr;
 };
 
 namespace {
+
+// Turns an idle worker waits for work before it sleeps: a few microseconds. The work comes in
+// batches, and a worker spinning longer only takes the processor from the window's thread when
+// the machine is busy.
+constexpr int kIdleTurns = 100;
 
 // The longest line a worker reads. A longer one (or a title line longer than this) is left to
 // the window's thread, which reads it as a search without workers would: eight workers must not
 // each hold a line of hundreds of megabytes at once.
 constexpr std::size_t kWorkerLine = std::size_t{1} << 20;
 
-// Waits a little while for `ready`, without sleeping: about 50 microseconds.
+// Waits a little while for `ready`, without sleeping: about 50 microseconds for 2000 turns.
 template <typename Ready>
-void SpinUntil(Ready ready) {
-    for (int i = 0; i < 2000 && !ready(); ++i) {
+void SpinUntil(Ready ready, int turns = 2000) {
+    for (int i = 0; i < turns && !ready(); ++i) {
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
 #endif
     }
 }
+
+// The least time the window's thread waits for a piece a worker took before it searches the
+// piece itself as well.
+constexpr std::chrono::microseconds kLeastPatience{100};
 
 // What one worker keeps from piece to piece.
 struct Worker {
@@ -48,14 +62,38 @@ struct Worker {
     std::shared_ptr<const CriteriaSnapshot> keep;
 };
 
+// The identity and change time of a file from its status.
+void Identify(const struct stat& st, PieceFileStart& s) {
+    s.device = static_cast<std::uint64_t>(st.st_dev);
+    s.inode = static_cast<std::uint64_t>(st.st_ino);
+    const auto ns = [](const timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + static_cast<std::int64_t>(t.tv_nsec);
+    };
+    s.changed = std::max(ns(st.st_mtim), ns(st.st_ctim));
+    s.statSize = static_cast<std::int64_t>(st.st_size);
+}
+
 }  // namespace
 
-SearchPool::SearchPool(int workers, std::size_t maxLine, std::vector<std::string> files)
-    : maxLine_(maxLine), files_(std::move(files)) {
-    const int n = std::max(1, workers);
-    window_ = static_cast<std::size_t>(n) * 3;
-    slots_.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) threads_.emplace_back([this, i] { Work(slots_[static_cast<std::size_t>(i)]); });
+bool StillTheSameFile(const std::string& path, const PieceFileStart& start) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    PieceFileStart now;
+    Identify(st, now);
+    return now.device == start.device && now.inode == start.inode &&
+           now.changed == start.changed && now.statSize == start.statSize && start.statSize == start.size;
+}
+
+SearchPool::SearchPool(int threads, std::size_t maxLine, std::vector<std::string> files,
+                       std::vector<std::int64_t> sizes)
+    : maxLine_(maxLine), files_(std::move(files)), sizes_(std::move(sizes)) {
+    const int n = std::max(1, threads - 1);
+    // Pieces of a megabyte: a few per thread, so that every thread finds the next one waiting.
+    // Small files: many more, so that a worker is not kept waiting by the window's thread
+    // handing out files one at a time.
+    window_ = static_cast<std::size_t>(n + 1) * 4;
+    mostAhead_ = static_cast<std::size_t>(n + 1) * 64;
+    slots_.resize(static_cast<std::size_t>(n) + 1);
 }
 
 SearchPool::~SearchPool() {
@@ -70,76 +108,129 @@ SearchPool::~SearchPool() {
 }
 
 void SearchPool::Restart(std::size_t file, std::uint64_t offset, std::shared_ptr<const CriteriaSnapshot> criteria) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    // The workers start with the first work: the settings made after construction are theirs.
+    if (threads_.empty())
+        for (std::size_t i = 0; i + 1 < slots_.size(); ++i) threads_.emplace_back([this, i] { Work(slots_[i]); });
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.clear();
+        queued_.store(0, std::memory_order_relaxed);
+    }
     for (auto& job : ahead_) job->dropped = true;
-    queue_.clear();
-    queued_.store(0, std::memory_order_relaxed);
     ahead_.clear();
+    aheadBytes_ = 0;
     nextFile_ = file;
     nextOffset_ = offset;
     criteria_ = std::move(criteria);
     Fill();
 }
 
-// Sends out pieces until the window is full; the mutex is held.
+std::shared_ptr<SearchPool::Job> SearchPool::NewJob() {
+    if (spare_.empty()) return std::make_shared<Job>();
+    // A piece's lists keep the room they had: the workers need not ask for memory again.
+    std::shared_ptr<Job> job = std::move(spare_.back());
+    spare_.pop_back();
+    SearchPiece& p = job->piece;
+    p.ok = false;
+    p.start = p.end = 0;
+    p.ends.clear();
+    p.hits.clear();
+    p.hitStops.clear();
+    p.text.clear();
+    p.fileStart.reset();
+    job->finished = false;
+    job->dropped = false;
+    job->racing = nullptr;
+    return job;
+}
+
+// Sends out pieces until enough are ahead, once a quarter of them is used up: pieces go out in
+// batches, and workers are woken once a batch rather than once a piece. On the window's thread;
+// the mutex is taken only to queue them.
 void SearchPool::Fill() {
-    int added = 0;
-    while (ahead_.size() < window_ && nextFile_ < files_.size() && criteria_) {
-        std::shared_ptr<Job> job;
-        if (spare_.empty()) {
-            job = std::make_shared<Job>();
-        } else {
-            // A piece's lists keep the room they had: the workers need not ask for memory again.
-            job = std::move(spare_.back());
-            spare_.pop_back();
-            SearchPiece& p = job->piece;
-            p.ok = false;
-            p.start = p.end = 0;
-            p.ends.clear();
-            p.hits.clear();
-            p.hitStops.clear();
-            p.text.clear();
-            job->finished = false;
-            job->dropped = false;
-        }
+    const std::size_t before = ahead_.size();
+    const std::uint64_t mostBytes = window_ * pieceBytes;
+    const bool low = before < window_ / 4 * 3 + 1 || (aheadBytes_ < mostBytes / 4 * 3 && before < mostAhead_ / 4 * 3);
+    while (low && (ahead_.size() < window_ || (aheadBytes_ < mostBytes && ahead_.size() < mostAhead_)) &&
+           nextFile_ < files_.size() && criteria_) {
+        std::shared_ptr<Job> job = NewJob();
         SearchPiece& p = job->piece;
         p.file = nextFile_;
         p.path = files_[nextFile_];
         p.criteria = criteria_;
         p.requestedStart = nextOffset_;
         if (nextSizeOf_ != nextFile_) {
-            // Once per file: the system call is made with the mutex held.
+            // The scan's figure, else the system's. A file that has grown since is read to its end
+            // by its last piece all the same.
             struct stat st {};
-            nextSize_ = ::stat(p.path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+            if (sizes_.size() == files_.size())
+                nextSize_ = sizes_[nextFile_] > 0 ? static_cast<std::uint64_t>(sizes_[nextFile_]) : 0;
+            else
+                nextSize_ = ::stat(p.path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
             nextSizeOf_ = nextFile_;
         }
         const std::uint64_t size = nextSize_;
         const std::uint64_t stop = (nextOffset_ / pieceBytes + 1) * pieceBytes;
         if (stop >= size) {
             p.requestedEnd = UINT64_MAX;  // the last piece reads to the end, however long the file got
+            job->bytes = size > nextOffset_ ? size - nextOffset_ : 0;
             ++nextFile_;
             nextOffset_ = 0;
         } else {
             p.requestedEnd = stop;
+            job->bytes = stop - nextOffset_;
             nextOffset_ = stop;
         }
-        ahead_.push_back(job);
-        queue_.push_back(job);
-        ++added;
+        aheadBytes_ += job->bytes;
+        ahead_.push_back(std::move(job));
     }
-    queued_.store(queue_.size(), std::memory_order_relaxed);
+    const std::size_t added = ahead_.size() - before;
+    if (added == 0) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.insert(queue_.end(), ahead_.end() - static_cast<std::ptrdiff_t>(added), ahead_.end());
+        queued_.store(queue_.size(), std::memory_order_relaxed);
+    }
     // One worker per piece: waking them all for one piece costs each a switch for nothing.
     if (added > 1) wake_.notify_all();
-    else if (added == 1) wake_.notify_one();
+    else wake_.notify_one();
+}
+
+std::shared_ptr<SearchPool::Job> SearchPool::TakeQueued(const Job* only) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_ || queue_.empty() || (only != nullptr && queue_.front().get() != only)) return nullptr;
+    std::shared_ptr<Job> job = std::move(queue_.front());
+    queue_.pop_front();
+    queued_.store(queue_.size(), std::memory_order_relaxed);
+    return job;
+}
+
+void SearchPool::Run(Job& job, Slot& slot) {
+    if (!job.dropped) {
+        // A piece that fails in any way (memory too) is left to the window's thread, which
+        // meets the same trouble where a search without workers meets it.
+        try {
+            Search(job, slot);
+        } catch (...) {
+            job.piece.ok = false;
+        }
+    }
+    job.finished.store(true);
+    // The window's thread, when it sleeps, sleeps under the mutex until a job is finished; it
+    // set `waiting_` before it last looked.
+    if (waiting_.load()) {
+        { std::lock_guard<std::mutex> lock(mutex_); }
+        done_.notify_all();
+    }
 }
 
 const SearchPiece* SearchPool::Next(std::size_t file) {
-    std::unique_lock<std::mutex> lock(mutex_);
     // The piece handed out last is used up; no worker holds it.
     if (current_ && current_.use_count() == 1 && spare_.size() < window_) spare_.push_back(std::move(current_));
     current_.reset();
     while (!ahead_.empty() && ahead_.front()->piece.file < file) {
         ahead_.front()->dropped = true;
+        aheadBytes_ -= ahead_.front()->bytes;
         ahead_.pop_front();
     }
     if (ahead_.empty() && nextFile_ < file) {
@@ -149,90 +240,102 @@ const SearchPiece* SearchPool::Next(std::size_t file) {
     Fill();
     if (ahead_.empty() || ahead_.front()->piece.file != file) return nullptr;
     std::shared_ptr<Job> job = ahead_.front();
-    if (!job->finished) {
+    const auto since = std::chrono::steady_clock::now();
+    // About as long as this thread takes to search the piece itself (a gigabyte a second).
+    const std::chrono::nanoseconds patience =
+        std::max<std::chrono::nanoseconds>(kLeastPatience, std::chrono::nanoseconds(job->bytes));
+    while (!job->finished.load(std::memory_order_acquire)) {
+        // When every worker is busy or put aside, the piece needed next is searched here rather
+        // than waited for. (Searching later pieces here would leave the pieces the workers
+        // finish meanwhile waiting for this thread.)
+        if (std::shared_ptr<Job> queued = TakeQueued(job.get())) {
+            ++searchedHere_;
+            Run(*queued, slots_.back());
+            continue;
+        }
         // Usually the piece is a moment away: waiting for it without going to sleep saves the
         // switches to and from the system, which cost more than the wait.
-        lock.unlock();
         SpinUntil([&] { return job->finished.load(std::memory_order_acquire); });
-        lock.lock();
+        if (job->finished.load(std::memory_order_acquire)) break;
+        const auto waited = std::chrono::steady_clock::now() - since;
+        if (waited >= patience) {
+            // The worker that took it is slow with it (put aside by the system, say): it is
+            // searched here as well, and the first search done is taken.
+            std::shared_ptr<Job> own = NewJob();
+            SearchPiece& p = own->piece;
+            p.file = job->piece.file;
+            p.path = job->piece.path;
+            p.criteria = job->piece.criteria;
+            p.requestedStart = job->piece.requestedStart;
+            p.requestedEnd = job->piece.requestedEnd;
+            own->bytes = job->bytes;
+            own->racing = job.get();
+            Run(*own, slots_.back());
+            if (job->finished.load(std::memory_order_acquire)) break;
+            ++searchedHere_;
+            job->dropped = true;
+            ahead_.front() = own;
+            job = std::move(own);
+            break;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        waiting_.store(true);
+        done_.wait_for(lock, patience - waited, [&] { return job->finished.load(); });
+        waiting_.store(false);
     }
-    done_.wait(lock, [&] { return job->finished.load(); });
     ahead_.pop_front();
+    aheadBytes_ -= job->bytes;
     current_ = job;
     Fill();
     return &job->piece;
 }
 
 void SearchPool::Work(Slot& slot) {
-    std::shared_ptr<Job> job;
-    auto take = [&] {
-        job = queue_.front();
-        queue_.pop_front();
-        queued_.store(queue_.size(), std::memory_order_relaxed);
-    };
+    // Named, so that a profile or a process list tells the workers from the window's thread.
+    pthread_setname_np(pthread_self(), "search worker");
     for (;;) {
-        bool finished = false;
-        {
-            // The piece done and the next one taken under one lock.
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (job) {
-                job->finished = true;
-                job.reset();
-                finished = true;
-            }
-            if (!stopping_ && !queue_.empty()) take();
-        }
-        if (finished) done_.notify_all();
+        if (workerPause) workerPause(nullptr);
+        std::shared_ptr<Job> job = TakeQueued(nullptr);
         if (!job) {
             // Nothing to do: a moment's wait without sleeping, then sleep.
-            SpinUntil([&] { return queued_.load(std::memory_order_relaxed) > 0 || stopping_.load(); });
+            SpinUntil([&] { return queued_.load(std::memory_order_relaxed) > 0 || stopping_.load(); }, kIdleTurns);
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
             if (stopping_) return;
-            take();
+            job = std::move(queue_.front());
+            queue_.pop_front();
+            queued_.store(queue_.size(), std::memory_order_relaxed);
         }
-        if (!job->dropped) {
-            // A piece that fails in any way (memory too) is left to the window's thread, which
-            // meets the same trouble where a search without workers meets it.
-            try {
-                Search(*job, slot);
-            } catch (...) {
-                job->piece.ok = false;
-            }
-        }
+        if (workerPause) workerPause(&job->piece);
+        Run(*job, slot);
     }
 }
 
-std::shared_ptr<const SearchPool::FileStart> SearchPool::StartOf(std::size_t file, int custom, Slot& slot,
-                                                                 LineReader& reader) {
-    // Most pieces are of the file of the worker's last piece.
+std::shared_ptr<const SearchPool::FileStart> SearchPool::KnownStart(std::size_t file, Slot& slot) {
+    // Most pieces are of the file of the thread's last piece.
     if (slot.start && slot.file == file) return slot.start;
-    std::shared_ptr<const FileStart> start;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const auto it = starts_.find(file);
-        if (it != starts_.end()) start = it->second;
-    }
-    slot.start = start ? start : ReadStart(file, custom, reader);
-    slot.file = file;
-    return slot.start;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = starts_.find(file);
+    return it != starts_.end() ? it->second : nullptr;
 }
 
-std::shared_ptr<const SearchPool::FileStart> SearchPool::ReadStart(std::size_t file, int custom, LineReader& reader) {
-    auto start = std::make_shared<FileStart>();
+std::shared_ptr<const SearchPool::FileStart> SearchPool::ReadStart(std::size_t file, int custom, LineReader& reader,
+                                                                   bool share, const FileStart& identity) {
+    auto start = std::make_shared<FileStart>(identity);
     FileStart& s = *start;
-    reader.SetMaxLineLength(std::min(maxLine_, kWorkerLine));
     std::string_view title;
-    if (reader.Open(files_[file])) {
-        if (reader.ReadLine(title)) s.title.assign(title);
-        s.ok = !reader.Failed() && reader.LinesEndAtLineFeeds();
-        s.dataStart = reader.Position();
-        s.separator = ChooseSeparator(CountSeparators(s.title, custom), custom);
+    if (reader.ReadLine(title)) s.title.assign(title);
+    s.ok = !reader.Failed() && reader.LinesEndAtLineFeeds();
+    s.dataStart = reader.Position();
+    s.size = reader.FileSize();
+    s.counts = CountSeparators(s.title, custom);
+    s.separator = ChooseSeparator(s.counts, custom);
+    if (share) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // Only the files still ahead are kept.
+        while (!starts_.empty() && starts_.begin()->first + 1 < file) starts_.erase(starts_.begin());
+        starts_.emplace(file, start);
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    // Only the files still ahead are kept.
-    while (!starts_.empty() && starts_.begin()->first + 1 < file) starts_.erase(starts_.begin());
-    starts_.emplace(file, start);
     return start;
 }
 
@@ -241,18 +344,42 @@ void SearchPool::Search(Job& job, Slot& slot) {
     Worker& w = worker;
     SearchPiece& r = job.piece;
     r.ok = false;
-    const std::shared_ptr<const FileStart> start = StartOf(r.file, customSeparator, slot, w.reader);
-    const FileStart& fs = *start;
-    if (!fs.ok) return;
     LineReader& reader = w.reader;
-    if (!reader.Open(r.path)) return;
+    // No file stays open between pieces: the window's thread keeps its reader after the search.
+    struct CloseAfter {
+        LineReader& reader;
+        ~CloseAfter() { reader.Close(); }
+    } closeAfter{reader};
     reader.SetMaxLineLength(std::min(maxLine_, kWorkerLine));
-    if (r.requestedStart <= fs.dataStart) {
-        if (!reader.SkipTo(fs.dataStart)) return;
+    std::shared_ptr<const FileStart> start = KnownStart(r.file, slot);
+    const bool fromStart = r.requestedStart == 0;
+    if (!start || fromStart) {
+        // The file's start is read with the same opening as the piece, when the piece is the
+        // file's first.
+        // The file as opened, which the window's thread compares with the file it would open.
+        FileStart identity;
+        struct stat st {};
+        if (!reader.Open(r.path) || ::fstat(reader.Descriptor(), &st) != 0) return;
+        Identify(st, identity);
+        reader.SetMaxLineLength(std::min(maxLine_, kWorkerLine));
+        start = ReadStart(r.file, customSeparator, reader, r.requestedEnd != UINT64_MAX, identity);
+        slot.start = start;
+        slot.file = r.file;
+        if (fromStart) r.fileStart = start;
+        if (!start->ok) return;
     } else {
-        // The line that holds the byte before the piece belongs to the piece before.
-        if (!reader.SkipTo(r.requestedStart - 1)) return;
-        if (!reader.SkipPastLineFeed() && reader.Failed()) return;
+        if (!start->ok || !reader.Open(r.path)) return;
+        reader.SetMaxLineLength(std::min(maxLine_, kWorkerLine));
+    }
+    const FileStart& fs = *start;
+    if (reader.Position() != fs.dataStart || r.requestedStart > fs.dataStart) {
+        if (r.requestedStart <= fs.dataStart) {
+            if (!reader.SkipTo(fs.dataStart)) return;
+        } else {
+            // The line that holds the byte before the piece belongs to the piece before.
+            if (!reader.SkipTo(r.requestedStart - 1)) return;
+            if (!reader.SkipPastLineFeed() && reader.Failed()) return;
+        }
     }
     r.start = reader.Position();
 
@@ -270,7 +397,7 @@ void SearchPool::Search(Job& job, Slot& slot) {
     std::string_view block;
     bool last = false;
     while (!last && reader.ReadBlock(block)) {
-        if (job.dropped) return;
+        if (job.dropped || (job.racing != nullptr && job.racing->finished.load(std::memory_order_acquire))) return;
         const std::uint64_t blockStart = reader.Position() - block.size();
         if (blockStart >= r.requestedEnd) break;
         if (r.requestedEnd - blockStart < block.size()) {

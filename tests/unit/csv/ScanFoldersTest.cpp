@@ -330,6 +330,34 @@ TEST(ScanFoldersOnDisk, FoldersNamedCsvBrokenLinksCaseAndLoops) {
     EXPECT_EQ(status, "scan depth = 2 : folders found 3 : csv files found 4 ");
 }
 
+// The listing tells plain files from folders and links without asking for each one's status,
+// and the scan keeps each accepted file's size beside its path.
+TEST(ScanFoldersOnDisk, TheListingKnowsPlainFilesAndTheScanKeepsTheirSizes) {
+    TempTree t;
+    t.Dir("d");
+    t.File("d/a.csv");
+    t.Link("b.csv", "d/a.csv");
+    t.Link("e", "d");
+    std::ofstream(t.root() + "/long.csv") << std::string(5000, 'x');
+    PosixFolderLister lister;
+    std::vector<std::string> names;
+    std::vector<char> regular;
+    lister.ListKnowingFiles(t.root(), names, regular);
+    ASSERT_EQ(names.size(), regular.size());
+    std::map<std::string, bool> known;
+    for (std::size_t k = 0; k < names.size(); ++k) known[names[k]] = regular[k] != 0;
+    EXPECT_EQ(known, (std::map<std::string, bool>{{"b.csv", false}, {"d", false}, {"e", false}, {"long.csv", true}}));
+
+    FolderScan scan;
+    ScanFolders(t.root(), ScanLimits{}, scan, nullptr);
+    ASSERT_EQ(scan.csvsizes.size(), scan.csvfiles.size());
+    std::map<std::string, std::int64_t> sizes;
+    for (std::size_t k = 0; k < scan.csvfiles.size(); ++k) sizes[scan.csvfiles[k]] = scan.csvsizes[k];
+    const std::string& r = t.root();
+    EXPECT_EQ(sizes, (std::map<std::string, std::int64_t>{
+                         {r + "/b.csv", 4}, {r + "/d/a.csv", 4}, {r + "/e/a.csv", 4}, {r + "/long.csv", 5000}}));
+}
+
 TEST(ScanFoldersOnDisk, UnreadableOrMissingFolderHasNoEntries) {
     FolderScan scan;
     ScanFolders("/nonexistent-folder-for-scan", ScanLimits{}, scan, nullptr);

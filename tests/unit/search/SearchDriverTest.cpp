@@ -668,12 +668,14 @@ struct WorkersRun {
     std::vector<std::string> grid;
     std::int64_t results = 0;
     std::size_t warnings = 0;
+    std::size_t searchedHere = 0;  // pieces the window's thread searched itself
 };
 
 // One search of `folder` for `criteria` with `workers` threads and pieces of `pieceBytes`;
-// `prepare` sets up the rest of the window before it runs.
+// `prepare` sets up the rest of the window before it runs, and `withSearch` the search.
 WorkersRun SearchWith(const std::string& folder, const std::string& criteria, int workers, std::uint64_t pieceBytes,
-                      const std::function<void(RecordingSearchHost&)>& prepare) {
+                      const std::function<void(RecordingSearchHost&)>& prepare,
+                      const std::function<void(RecordingSearchHost&, SearchDriver&)>& withSearch = nullptr) {
     RecordingSearchHost host;
     host.folder = folder;
     host.criteria = criteria;
@@ -681,8 +683,45 @@ WorkersRun SearchWith(const std::string& folder, const std::string& criteria, in
     prepare(host);
     SearchDriver search(host);
     search.SetWorkers(workers, pieceBytes);
+    if (withSearch) withSearch(host, search);
     search.Run();
-    return WorkersRun{host.calls, host.GridLines(), search.resultcount(), host.messages.warnings.size()};
+    return WorkersRun{host.calls, host.GridLines(), search.resultcount(), host.messages.warnings.size(),
+                      search.piecesSearchedHere()};
+}
+
+// Waits for `ready`, but fails the test rather than hang it: false after ten seconds.
+template <typename Ready>
+bool WaitFor(Ready ready) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > until) {
+            ADD_FAILURE() << "waited too long";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+// A folder of `count` small files as users have them: each with its own separator, line ends
+// (some carriage returns alone, read by the window's thread), quoting and number of lines; some
+// empty, some with titles alone.
+void WriteSmallFiles(const TempFolder& dir, int count) {
+    const char separators[] = {',', ';', '\t', '|'};
+    for (int f = 0; f < count; ++f) {
+        const char sep = separators[f % 4];
+        const std::string end = f % 7 == 0 ? "\r" : f % 5 == 0 ? "\r\n" : "\n";
+        std::string text;
+        if (f % 11 != 0) {
+            text = std::string("Name") + sep + "Town" + sep + "Note" + end;
+            const int lines = f % 13 == 0 ? 0 : (f * 37) % 60;
+            for (int i = 0; i < lines; ++i) {
+                text += ((f + i) % 9 == 0 ? "Smith" : "Jones") + std::string(1, sep) + ((f * i) % 5 == 0 ? "York" : "Leeds") +
+                        sep + "\"a" + sep + " note\"" + sep + std::to_string(i) + end;
+            }
+        }
+        dir.Write("d" + std::to_string(f % 6) + "/f" + std::to_string(f) + ".csv", text);
+    }
 }
 
 // A last line without its line feed ends where the bytes read end; what lies after it in the
@@ -843,4 +882,174 @@ TEST_F(SearchFixture, AQuotedCarriageReturnInALongTitleLineKeepsTheRecordsApart)
     ASSERT_EQ(GridRows().size(), 2u);
     EXPECT_EQ(GridRows()[1][2], "Smith");
     EXPECT_EQ(GridRows()[1][3], "x");
+}
+
+// Hundreds of small files, each one piece and handed over whole: every call to the window and
+// every grid line are those of one thread, also with the most results cut inside a file, a
+// criteria change at the events and a cancel.
+TEST(SearchWorkers, ManySmallFilesAreHandedOverAsOneThreadFindsThem) {
+    TempFolder dir;
+    WriteSmallFiles(dir, 300);
+    struct Variant {
+        const char* name;
+        int maxresults;
+        std::function<void(RecordingSearchHost&, SearchDriver&, int)> atEvents;
+    };
+    const Variant variants[] = {
+        {"plain", 1000000, nullptr},
+        {"most results", 37, nullptr},
+        {"criteria change", 1000000,
+         [](RecordingSearchHost& host, SearchDriver&, int n) {
+             if (n == 40) host.criteria = "town==york";
+         }},
+        {"cancel", 1000000,
+         [](RecordingSearchHost&, SearchDriver& search, int n) {
+             if (n == 120) search.CancelSearch();
+         }},
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        WorkersRun runs[2];
+        for (int run = 0; run < 2; ++run) {
+            runs[run] = SearchWith(
+                dir.path(), "smith", run == 0 ? 1 : 4, std::uint64_t{1} << 20,
+                [&](RecordingSearchHost& host) { host.settings.maxresults = v.maxresults; },
+                [&](RecordingSearchHost& host, SearchDriver& search) {
+                    if (v.atEvents) host.onEvents = [&host, &search, &v](int n) { v.atEvents(host, search, n); };
+                });
+        }
+        EXPECT_GT(runs[0].grid.size(), 30u);
+        EXPECT_EQ(runs[0].results, runs[1].results);
+        EXPECT_EQ(runs[0].calls, runs[1].calls);
+        EXPECT_EQ(runs[0].grid, runs[1].grid);
+    }
+}
+
+// Workers kept from taking any piece (put aside by the system, say): the window's thread
+// searches each piece it needs itself rather than wait, and once they are back they take the
+// rest; the search is the same as one thread's.
+TEST(SearchWorkers, TheWindowsThreadSearchesThePieceItNeedsWhenNoWorkerTookIt) {
+    TempFolder dir;
+    WriteSmallFiles(dir, 60);
+    dir.Write("big.csv", "Name,Town\n" + NumberedLines("smith,", 1, 3000));
+    WorkersRun runs[2];
+    std::atomic<bool> release{false};
+    for (int run = 0; run < 2; ++run) {
+        release = false;
+        runs[run] = SearchWith(
+            dir.path(), "smith", run == 0 ? 1 : 3, 4096, [&](RecordingSearchHost& host) {
+                host.onEvents = [&](int n) {
+                    if (n == 20) release = true;
+                };
+            },
+            [&](RecordingSearchHost&, SearchDriver& search) {
+                search.SetWorkerPause([&](const SearchPiece* piece) {
+                    // Once it waited too long, no other worker waits.
+                    if (piece == nullptr && !WaitFor([&] { return release.load(); })) release = true;
+                });
+            });
+    }
+    EXPECT_GE(runs[1].searchedHere, 19u);
+    EXPECT_EQ(runs[0].calls, runs[1].calls);
+    EXPECT_EQ(runs[0].grid, runs[1].grid);
+}
+
+// Workers held up in the middle of pieces, some longer than others, so that pieces are finished
+// out of order and the window's thread waits for the one it needs: nothing of it shows.
+TEST(SearchWorkers, WorkersHeldUpInsidePiecesChangeNothing) {
+    TempFolder dir;
+    WriteSmallFiles(dir, 80);
+    std::string big = "Name,Town\n";
+    for (int i = 0; i < 5000; ++i) big += (i % 13 == 0 ? "Smith,York\n" : "Jones,Leeds\n");
+    dir.Write("big.csv", big);
+    for (int change = 0; change <= 1; ++change) {
+        WorkersRun runs[2];
+        for (int run = 0; run < 2; ++run) {
+            runs[run] = SearchWith(
+                dir.path(), "smith", run == 0 ? 1 : 4, 2048,
+                [&](RecordingSearchHost& host) {
+                    host.onEvents = [&host, change](int n) {
+                        if (change && n == 30) host.criteria = "york";
+                    };
+                },
+                [&](RecordingSearchHost&, SearchDriver& search) {
+                    search.SetWorkerPause([](const SearchPiece* piece) {
+                        if (piece != nullptr && piece->file % 3 == 1)
+                            std::this_thread::sleep_for(std::chrono::microseconds(300 * (piece->file % 7)));
+                    });
+                });
+        }
+        EXPECT_GT(runs[0].grid.size(), 400u);
+        EXPECT_EQ(runs[0].calls, runs[1].calls) << "criteria change " << change;
+        EXPECT_EQ(runs[0].grid, runs[1].grid) << "criteria change " << change;
+    }
+}
+
+// A file replaced after a worker read it (here while the events at the first file's start are
+// processed) is searched as it is when its turn comes, as one thread searches it.
+TEST(SearchWorkers, AFileReplacedAfterAWorkerReadItIsSearchedAsItIsNow) {
+    TempFolder dir;
+    WriteSmallFiles(dir, 12);
+    const std::string target = dir.Write("d5/f5.csv", "Name,Town\nSmith,Old\n");
+    WorkersRun runs[2];
+    for (int run = 0; run < 2; ++run) {
+        dir.Write("d5/f5.csv", "Name,Town\nSmith,Old\n");
+        std::atomic<bool> read{false};
+        runs[run] = SearchWith(
+            dir.path(), "smith", run == 0 ? 1 : 3, std::uint64_t{1} << 20,
+            [&](RecordingSearchHost& host) {
+                host.onEvents = [&, run](int n) {
+                    if (n != 1) return;
+                    // With workers: not before a worker has searched the file.
+                    if (run == 1) WaitFor([&] { return read.load(); });
+                    const std::string fresh = dir.Write("fresh.tmp", "Name,Town\nJones,A\nSmith,New\nSmith,Newer\n");
+                    std::filesystem::rename(fresh, target);
+                };
+            },
+            [&](RecordingSearchHost&, SearchDriver& search) {
+                search.SetWorkerPause([&](const SearchPiece* piece) {
+                    // A worker looks for its next piece once it has searched the one before.
+                    thread_local std::string last;
+                    if (piece == nullptr && last == target) read = true;
+                    if (piece != nullptr) last = piece->path;
+                });
+            });
+    }
+    EXPECT_EQ(runs[0].calls, runs[1].calls);
+    EXPECT_EQ(runs[0].grid, runs[1].grid);
+    const std::vector<std::string>& grid = runs[1].grid;
+    EXPECT_NE(std::find(grid.begin(), grid.end(), "\"" + target + "\",\"3\",\"Smith\",\"Newer\""), grid.end());
+}
+
+// A worker that took the piece the window's thread needs and does not get on with it (put aside
+// by the system): the window's thread searches the piece itself as well rather than wait for it,
+// and the search is the same as one thread's.
+TEST(SearchWorkers, APieceAWorkerIsSlowWithIsSearchedByTheWindowsThreadToo) {
+    TempFolder dir;
+    WriteSmallFiles(dir, 10);
+    WorkersRun runs[2];
+    for (int run = 0; run < 2; ++run) {
+        std::atomic<bool> taken{false}, passed{false};
+        runs[run] = SearchWith(
+            dir.path(), "smith", run == 0 ? 1 : 3, std::uint64_t{1} << 20,
+            [&](RecordingSearchHost& host) {
+                host.onEvents = [&, run](int n) {
+                    // With workers: the third file's piece is in a worker's hands from the start.
+                    if (run == 1 && n == 1) WaitFor([&] { return taken.load(); });
+                    // The window's thread has gone past the third file once the fourth starts.
+                    if (host.CallsStartingWith("label:prgress_label2").size() >= 4) passed = true;
+                };
+            },
+            [&](RecordingSearchHost&, SearchDriver& search) {
+                search.SetWorkerPause([&](const SearchPiece* piece) {
+                    if (piece == nullptr || piece->file != 2) return;
+                    taken = true;
+                    WaitFor([&] { return passed.load(); });
+                });
+            });
+    }
+    EXPECT_GE(runs[1].searchedHere, 1u);
+    EXPECT_GT(runs[0].grid.size(), 10u);
+    EXPECT_EQ(runs[0].calls, runs[1].calls);
+    EXPECT_EQ(runs[0].grid, runs[1].grid);
 }
