@@ -25,6 +25,7 @@ namespace {
 // read in progress with its statement left unfinished) until Release().
 class ForeignLock {
 public:
+    // `idle`: runs every statement of `sql` to its end instead, and keeps only the connection.
     ForeignLock(const std::string& dbfile, const std::string& sql, bool idle = false) {
         int ready[2], release[2];
         if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
@@ -35,13 +36,13 @@ public:
             char ok = '0';
             sqlite3* db = nullptr;
             sqlite3_stmt* st = nullptr;
-            if (sqlite3_open_v2(dbfile.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            } else if (idle) {
-                // Runs every statement of `sql` to its end and keeps only the connection open.
-                if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) ok = '1';
-            } else if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-                const int rc = sqlite3_step(st);
-                if (rc == SQLITE_ROW || rc == SQLITE_DONE) ok = '1';
+            if (sqlite3_open_v2(dbfile.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+                if (idle) {
+                    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) ok = '1';
+                } else if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+                    const int rc = sqlite3_step(st);
+                    if (rc == SQLITE_ROW || rc == SQLITE_DONE) ok = '1';
+                }
             }
             (void)!::write(ready[1], &ok, 1);
             char c;
@@ -225,10 +226,6 @@ TEST_F(IndexInUse, ALockTakenDuringTheBuildKeepsTheOldIndex) {
     EXPECT_NE(Slurp(index.build.dbfile), before);
 }
 
-}  // namespace
-
-namespace {
-
 // Another program that put the index in WAL mode and keeps it open: the file is in use although
 // no lock on it shows that, and the new index must not take its name (the other program's WAL
 // beside it would then be read as the new file's).
@@ -247,6 +244,8 @@ TEST_F(IndexInUse, AReaderInWalModeKeepsTheOldIndex) {
     index.build.messages.warnings.clear();
     EXPECT_TRUE(index.RebuildIndex(scan));
     EXPECT_TRUE(index.build.messages.warnings.empty());
+    // No WAL of the old file is left beside the new one.
+    EXPECT_EQ(Entries(dir.path() + "/include"), std::vector<std::string>{"csvindex.db"});
     SqliteSession check;
     ASSERT_TRUE(check.Open(index.build.dbfile));
     SqliteStatement st = check.Prepare("PRAGMA integrity_check");
