@@ -66,9 +66,10 @@ bool AsksTooMuch(const char* format, sqlite3_value** argv, int argc, std::int64_
         }
         while (*at == 'l') ++at;
         if (*at == '\0') break;
-        // Every conversion but "%n" takes an argument; SQLite stops at one it does not know, and
-        // the arguments counted after it then count for nothing.
-        if (*at != 'n') ++next;
+        // Every conversion but "%n" and "%%" (also with a width, as in "%5%") takes an argument;
+        // SQLite stops at one it does not know, and the arguments counted after it then count for
+        // nothing.
+        if (*at != 'n' && *at != '%') ++next;
         ++at;
     }
     return false;

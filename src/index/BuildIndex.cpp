@@ -329,6 +329,23 @@ bool Builder::LockOldIndex() {
     SqliteSession& db = host_.Database();
     // A file that is no database at all (the session could not open it) is not in use as one.
     if (!db.IsOpen()) return true;
+    // A file in WAL mode (another program may have switched it) is read without any lock that
+    // BEGIN EXCLUSIVE would meet, and its WAL beside it would be read as part of the new file.
+    // Leaving WAL mode needs the file alone: it fails while another connection has it open.
+    bool wal = false;
+    {
+        SqliteStatement mode = db.Prepare("PRAGMA journal_mode");
+        wal = mode.Next() && mode.Text(0) == "wal";
+    }
+    if (wal) {
+        SqliteStatement leave = db.Prepare("PRAGMA journal_mode = DELETE");
+        if (!leave.Next() || leave.Text(0) == "wal") {
+            leave.Finalize();
+            db.ClearError();
+            return false;
+        }
+    }
+    db.ClearError();
     // No wait: SQLite answers at once when another connection holds any lock on the file.
     if (db.Execute("BEGIN EXCLUSIVE")) return true;
     const bool busy = IsBusyFailure(db.LastErrorCode());

@@ -42,6 +42,7 @@ TEST_F(BoundedPrintfTest, FormatsAsSqliteDoes) {
              "printf('%*.*f|%-*d|', 8, 2, 1.5, -4, 7)",
              "printf('%d %s', 1)",
              "printf('100%% %z', 'done')",
+             "printf('%5%|%-3%|%l%|%d|%.*c', 7, 2, 'q')",
              "printf('%lld %lli', 9223372036854775807, -1)",
              "printf('%', 1)",
              "printf('%y %d', 1, 2)",
@@ -71,6 +72,9 @@ TEST_F(BoundedPrintfTest, RefusesWidthsAndPrecisionsPastTheLimit) {
              "printf('%d %.*c', 1, 1048577, 'x')",
              "printf('%2000000d', 1)",
              "printf('%.2000000f', 1.0)",
+             // A "%" with a width takes no argument: the precision is the next one.
+             "printf('%5%%.*c', 999999999, 'x')",
+             "printf('%l%%-0.*c', 999999999, 'x')",
          }) {
         SCOPED_TRACE(call);
         EXPECT_EQ(Value(bounded, std::string("SELECT ") + call), "error: string or blob too big");

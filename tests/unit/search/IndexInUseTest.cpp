@@ -25,7 +25,8 @@ namespace {
 // read in progress with its statement left unfinished) until Release().
 class ForeignLock {
 public:
-    ForeignLock(const std::string& dbfile, const std::string& sql) {
+    // `idle`: runs every statement of `sql` to its end instead, and keeps only the connection.
+    ForeignLock(const std::string& dbfile, const std::string& sql, bool idle = false) {
         int ready[2], release[2];
         if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
         pid_ = ::fork();
@@ -35,10 +36,13 @@ public:
             char ok = '0';
             sqlite3* db = nullptr;
             sqlite3_stmt* st = nullptr;
-            if (sqlite3_open_v2(dbfile.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-                sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-                const int rc = sqlite3_step(st);
-                if (rc == SQLITE_ROW || rc == SQLITE_DONE) ok = '1';
+            if (sqlite3_open_v2(dbfile.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+                if (idle) {
+                    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) ok = '1';
+                } else if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+                    const int rc = sqlite3_step(st);
+                    if (rc == SQLITE_ROW || rc == SQLITE_DONE) ok = '1';
+                }
             }
             (void)!::write(ready[1], &ok, 1);
             char c;
@@ -220,6 +224,37 @@ TEST_F(IndexInUse, ALockTakenDuringTheBuildKeepsTheOldIndex) {
     EXPECT_TRUE(index.RebuildIndex(scan));
     EXPECT_TRUE(index.build.messages.warnings.empty());
     EXPECT_NE(Slurp(index.build.dbfile), before);
+}
+
+// Another program that put the index in WAL mode and keeps it open: the file is in use although
+// no lock on it shows that, and the new index must not take its name (the other program's WAL
+// beside it would then be read as the new file's).
+TEST_F(IndexInUse, AReaderInWalModeKeepsTheOldIndex) {
+    Write("b.csv", "Name,City\nAnn,Rome\n");
+    ForeignLock lock(index.build.dbfile, "PRAGMA journal_mode = WAL; SELECT count(*) FROM table1;", true);
+    ASSERT_TRUE(lock.Held());
+    const std::string before = Slurp(index.build.dbfile);
+    FolderScan scan;
+    EXPECT_FALSE(index.RebuildIndex(scan));
+    EXPECT_EQ(index.build.messages.warnings, std::vector<std::string>{kIndexInUseBuild});
+    lock.Release();
+    EXPECT_TRUE(Slurp(index.build.dbfile) == before) << "the old index changed";
+
+    // Once it has gone, the rebuild goes through and the index reads back whole.
+    index.build.messages.warnings.clear();
+    EXPECT_TRUE(index.RebuildIndex(scan));
+    EXPECT_TRUE(index.build.messages.warnings.empty());
+    // No WAL of the old file is left beside the new one.
+    EXPECT_EQ(Entries(dir.path() + "/include"), std::vector<std::string>{"csvindex.db"});
+    SqliteSession check;
+    ASSERT_TRUE(check.Open(index.build.dbfile));
+    SqliteStatement st = check.Prepare("PRAGMA integrity_check");
+    ASSERT_TRUE(st.Next());
+    EXPECT_EQ(st.Text(0), "ok");
+    st.Finalize();
+    SqliteStatement rows = check.Prepare("SELECT count(*) FROM filelist");
+    ASSERT_TRUE(rows.Next());
+    EXPECT_EQ(rows.Text(0), "2");
 }
 
 }  // namespace

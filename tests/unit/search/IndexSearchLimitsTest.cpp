@@ -99,10 +99,13 @@ TEST_F(IndexSearchLimits, CancelEndsABuiltStatementWhileItRuns) {
     for (int i = 0; i < 200000; ++i) text += "n" + std::to_string(i) + ",c\n";
     Write("big.csv", text);
     Build();
-    int eventsAtStart = -1;
+    int eventsAtStart = -1, eventsAtCancel = -1;
     host.onEvents = [&](int n) {
         if (eventsAtStart < 0) eventsAtStart = n;
-        if (n >= eventsAtStart + 2) search.CancelSearch();
+        if (n >= eventsAtStart + 2 && eventsAtCancel < 0) {
+            eventsAtCancel = n;
+            search.CancelSearch();
+        }
     };
     // Every row is tested in both columns against each of a few hundred criteria that none holds.
     std::string criteria;
@@ -110,6 +113,8 @@ TEST_F(IndexSearchLimits, CancelEndsABuiltStatementWhileItRuns) {
     Run(criteria);
     // The events came from inside the statement, and the search ended as a cancelled one.
     EXPECT_GE(host.events, eventsAtStart + 2);
+    // The statement ended there: left to run, it would go on processing events for seconds.
+    EXPECT_LE(host.events - eventsAtCancel, 2);
     EXPECT_EQ(host.messages.information, std::vector<std::string>{CancelMessage()});
     EXPECT_TRUE(host.messages.warnings.empty());
     EXPECT_EQ(host.CallsStartingWith("finishgrid").size(), 1u);

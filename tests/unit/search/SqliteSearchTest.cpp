@@ -247,16 +247,21 @@ TEST_F(SqliteSearch, TheUsersStatementRunsOnAReadOnlySession) {
 TEST_F(SqliteSearch, CancelEndsAStatementThatRunsOnAndOn) {
     Write("a.csv", "Name,City\nAnn,Oslo\n");
     Build();
-    int eventsAtStart = -1;
+    int eventsAtStart = -1, eventsAtCancel = -1;
     host.onEvents = [&](int n) {
         if (eventsAtStart < 0) eventsAtStart = n;
         // The first events come at the start of the file; later ones from inside the statement.
-        if (n >= eventsAtStart + 3) search.CancelSearch();
+        if (n >= eventsAtStart + 3 && eventsAtCancel < 0) {
+            eventsAtCancel = n;
+            search.CancelSearch();
+        }
     };
     Run("select * from index where vtl_name in (with recursive c(x) as (select 1 union all select x + 1 from c"
         " where x < 10000000) select x from c where x < 0)",
         kSqlite);
     EXPECT_EQ(search.resultcount(), 0);
+    // The statement ended there: left to run, it would go on processing events for seconds.
+    EXPECT_LE(host.events - eventsAtCancel, 2);
     // The cancellation report, not the database's "interrupted".
     EXPECT_EQ(host.messages.information, std::vector<std::string>{CancelMessage()});
     EXPECT_EQ(host.CallsStartingWith("finishgrid").size(), 1u);
