@@ -10,6 +10,8 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "WindowFixture.h"
 #include "base/QtfEscape.h"
@@ -151,6 +153,23 @@ std::string Message(const std::string& title) {
     return "[* " + QtfEscape(title) + "]&The chooser did not give back the path of your choice.&Nothing was done.";
 }
 
+// Counts GTK's complaints (a function handed a widget it does not take) while it lives.
+class GtkCriticals {
+public:
+    GtkCriticals() {
+        for (const char* domain : {"Gtk", "GLib-GObject"})
+            handlers_.push_back({domain, g_log_set_handler(domain, G_LOG_LEVEL_CRITICAL, &GtkCriticals::Count, this)});
+    }
+    ~GtkCriticals() {
+        for (const auto& [domain, id] : handlers_) g_log_remove_handler(domain, id);
+    }
+    int count = 0;
+
+private:
+    static void Count(const gchar*, GLogLevelFlags, const gchar*, gpointer self) { ++static_cast<GtkCriticals*>(self)->count; }
+    std::vector<std::pair<const char*, guint>> handlers_;
+};
+
 }  // namespace
 
 // The conversion the choosers use both ways, and the toolkit's own answer as wxWidgets makes it
@@ -162,6 +181,7 @@ TEST_F(ChooserPathTest, FileNameConversionGivesBackTheFileSystemsBytes) {
         "/tmp/a\\351b",
         "/tmp/a\xF4\x80\x83\xA9b",  // U+1000E9, the character the conversion could make of 0xE9
     };
+    GtkCriticals criticals;
     for (const std::string& p : paths) {
         EXPECT_EQ(PathFromWx(PathToWx(p)), p);
         const wxString asTheToolkitGivesIt(p.c_str(), *wxConvFileName);
@@ -171,6 +191,8 @@ TEST_F(ChooserPathTest, FileNameConversionGivesBackTheFileSystemsBytes) {
     }
     EXPECT_EQ(PathFromWx(wxString()), "");
     EXPECT_EQ(ChosenPath(w, wxString()), "");
+    // The main window is asked for no chooser's file name.
+    EXPECT_EQ(criticals.count, 0);
 }
 
 // The GTK choosers themselves, answered as a user answers them: every kind gives back the bytes
@@ -178,6 +200,7 @@ TEST_F(ChooserPathTest, FileNameConversionGivesBackTheFileSystemsBytes) {
 TEST_F(ChooserPathTest, GtkChoosersGiveBackTheBytesOfALatin1Folder) {
     vantrel3& w = OpenWindow();
     Put(latin1 + "/a.csv", "Name\nx\n");
+    Put(latin1 + "/gro\xDF.csv", "Name\nx\n");
     WxDialogs choosers(&w);
     const std::string csv = "CSV files (*.csv)|*.csv";
     struct Case {
@@ -191,6 +214,9 @@ TEST_F(ChooserPathTest, GtkChoosersGiveBackTheBytesOfALatin1Folder) {
         {"folder starting there", [&] { return choosers.ChooseFolder("Pick", latin1); }, {exeDir}, exeDir, latin1},
         {"file to read", [&] { return choosers.ChooseOpenFile("Pick", latin1, csv); }, {latin1 + "/a.csv"},
          latin1 + "/a.csv", latin1},
+        // A file whose own name is not UTF-8, not only its folder's.
+        {"file to read, named in Latin-1", [&] { return choosers.ChooseOpenFile("Pick", latin1, csv); },
+         {latin1 + "/gro\xDF.csv"}, latin1 + "/gro\xDF.csv", latin1},
         {"file to write, typed", [&] { return choosers.ChooseSaveFile("Pick", exeDir, "", csv); }, {latin1, "out.csv"},
          latin1 + "/out.csv", exeDir},
         {"file to write, as offered", [&] { return choosers.ChooseSaveFile("Pick", latin1, "prev.csv", csv); }, {},
