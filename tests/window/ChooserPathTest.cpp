@@ -59,6 +59,7 @@ public:
     }
     ~ChooserAnswers() {
         if (source_) g_source_remove(source_);
+        if (answered_) g_object_remove_weak_pointer(G_OBJECT(answered_), reinterpret_cast<gpointer*>(&answered_));
     }
     const Answer& operator[](std::size_t i) const { return answers_.at(i); }
 
@@ -103,7 +104,10 @@ private:
     }
 
     void Done(GtkFileChooser* fc, int response) {
+        // Known until it is gone: the next chooser may be made at the same address.
+        if (answered_) g_object_remove_weak_pointer(G_OBJECT(answered_), reinterpret_cast<gpointer*>(&answered_));
         answered_ = fc;
+        g_object_add_weak_pointer(G_OBJECT(answered_), reinterpret_cast<gpointer*>(&answered_));
         tries_ = waited_ = 0;
         ++next_;
         gtk_dialog_response(GTK_DIALOG(fc), response);
@@ -349,6 +353,9 @@ TEST_F(ChooserPathTest, EveryCommandWorksInALatin1FolderChosenInTheGtkChoosers) 
     EXPECT_EQ(w.savefile, latin1 + "/all.csv");
     EXPECT_EQ(Slurp(latin1 + "/all.csv").rfind("\"A\",\"B\",\"C\"", 0), 0u);
 
+    // Every split makes the default folder in the home folder: the test's own.
+    w.homedir = exeDir + "/home";
+    ASSERT_EQ(::mkdir(w.homedir.c_str(), 0755), 0);
     {
         ChooserAnswers answers({Answer(latin1 + "/people.csv"), Answer(latin1)});
         w.SplitFile();
@@ -358,6 +365,7 @@ TEST_F(ChooserPathTest, EveryCommandWorksInALatin1FolderChosenInTheGtkChoosers) 
     EXPECT_EQ(w.splitfolder, latin1);
     EXPECT_EQ(Slurp(latin1 + "/people_split/people_1.csv").rfind("Name,Town,Note\nSmith0,", 0), 0u);
     EXPECT_TRUE(IsFile(latin1 + "/people_split/people_2.csv"));
+    EXPECT_TRUE(IsFile(w.homedir + "/VTL-SPLIT"));
     EXPECT_EQ(messages.Texts().size(), 2u) << messages.Texts().back();
 }
 
@@ -381,8 +389,9 @@ TEST_F(ChooserPathTest, TheOpenChooserListsACsvFileNamedInLatin1) {
 TEST_F(ChooserPathTest, AChoiceWithoutAPathIsToldAndWritesNothing) {
     const std::string probe = "vantrel-probe-" + std::to_string(::getpid());
     Put(latin1 + "/" + probe + ".csv", "Name\n" + std::string(3000, 'x') + "\n");
-    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/";
     vantrel3& w = OpenWindow();
+    w.homedir = exeDir + "/home";
+    ASSERT_EQ(::mkdir(w.homedir.c_str(), 0755), 0);
     w.grid->AddResultLines({R"("Source","Row","Name")", "\"" + latin1 + "/" + probe + ".csv\",\"1\",\"x\""}, false);
     w.grid->FinishSearch();
     w.lastfolder = latin1;
@@ -425,7 +434,8 @@ TEST_F(ChooserPathTest, AChoiceWithoutAPathIsToldAndWritesNothing) {
     EXPECT_FALSE(IsFile(latin1 + "/search_results"));
     EXPECT_FALSE(IsFile(latin1 + "/" + probe + "_split"));
     // Files written where the user never pointed are checked, then taken away again.
-    const std::string stray[] = {"/search_results/result-" + probe + ".csv", home + "/VTL-SPLIT/" + probe + "_split"};
+    EXPECT_FALSE(IsFile(w.homedir + "/VTL-SPLIT"));
+    const std::string stray[] = {"/search_results/result-" + probe + ".csv"};
     for (const std::string& path : stray) {
         EXPECT_FALSE(IsFile(path)) << path;
         std::error_code ec;
