@@ -6,10 +6,13 @@
 #include <wx/strconv.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "WindowFixture.h"
 #include "base/QtfEscape.h"
@@ -20,6 +23,24 @@ using namespace vantrel;
 using namespace vantrel::testing;
 
 namespace {
+
+// A text GTK hands over, freed.
+std::string Take(char* text) {
+    std::string s = text ? text : "";
+    g_free(text);
+    return s;
+}
+
+// The GTK file chooser dialog on the screen, if any.
+GtkFileChooser* OpenChooser() {
+    GtkFileChooser* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        if (GTK_IS_FILE_CHOOSER(w->data) && GTK_IS_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+            found = GTK_FILE_CHOOSER(w->data);
+    g_list_free(windows);
+    return found;
+}
 
 // Answers the GTK file choosers as they open, one answer each, in order, as a user would: it goes
 // to `target` (the folder of a folder chooser, the file of an open chooser, the folder of a save
@@ -38,26 +59,11 @@ public:
     }
     ~ChooserAnswers() {
         if (source_) g_source_remove(source_);
+        if (answered_) g_object_remove_weak_pointer(G_OBJECT(answered_), reinterpret_cast<gpointer*>(&answered_));
     }
     const Answer& operator[](std::size_t i) const { return answers_.at(i); }
 
 private:
-    static std::string Take(char* text) {
-        std::string s = text ? text : "";
-        g_free(text);
-        return s;
-    }
-
-    static GtkFileChooser* OpenChooser() {
-        GtkFileChooser* found = nullptr;
-        GList* windows = gtk_window_list_toplevels();
-        for (GList* w = windows; w; w = w->next)
-            if (GTK_IS_FILE_CHOOSER(w->data) && GTK_IS_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
-                found = GTK_FILE_CHOOSER(w->data);
-        g_list_free(windows);
-        return found;
-    }
-
     std::string Expected(GtkFileChooser* fc, const Answer& a) const {
         if (gtk_file_chooser_get_action(fc) != GTK_FILE_CHOOSER_ACTION_SAVE) return a.target;
         const std::string folder = a.target.empty() ? a.openedIn : a.target;
@@ -98,7 +104,10 @@ private:
     }
 
     void Done(GtkFileChooser* fc, int response) {
+        // Known until it is gone: the next chooser may be made at the same address.
+        if (answered_) g_object_remove_weak_pointer(G_OBJECT(answered_), reinterpret_cast<gpointer*>(&answered_));
         answered_ = fc;
+        g_object_add_weak_pointer(G_OBJECT(answered_), reinterpret_cast<gpointer*>(&answered_));
         tries_ = waited_ = 0;
         ++next_;
         gtk_dialog_response(GTK_DIALOG(fc), response);
@@ -147,9 +156,98 @@ protected:
 
 using Answer = ChooserAnswers::Answer;
 
+// The files the open GTK chooser lists once it shows `folder`, as the user sees them under its
+// file type; the chooser is then cancelled.
+class ChooserListing {
+public:
+    explicit ChooserListing(std::string folder) : folder_(std::move(folder)) {
+        source_ = g_timeout_add(40, &ChooserListing::Poll, this);
+    }
+    ~ChooserListing() {
+        if (source_) g_source_remove(source_);
+    }
+    std::vector<std::string> files;  // sorted
+    bool done = false;
+
+private:
+    static void FindTreeViews(GtkWidget* w, gpointer out) {
+        if (GTK_IS_TREE_VIEW(w)) static_cast<std::vector<GtkTreeView*>*>(out)->push_back(GTK_TREE_VIEW(w));
+        if (GTK_IS_CONTAINER(w)) gtk_container_forall(GTK_CONTAINER(w), &ChooserListing::FindTreeViews, out);
+    }
+
+    // The paths of the files the lists show.
+    static std::vector<std::string> Listed(GtkWidget* dialog) {
+        std::vector<GtkTreeView*> views;
+        FindTreeViews(dialog, &views);
+        std::vector<std::string> paths;
+        for (GtkTreeView* view : views) {
+            GtkTreeModel* model = gtk_tree_view_get_model(view);
+            GtkTreeIter it;
+            if (!model) continue;
+            int fileColumn = -1;
+            for (int c = 0; c < gtk_tree_model_get_n_columns(model) && fileColumn < 0; ++c)
+                if (g_type_is_a(gtk_tree_model_get_column_type(model, c), G_TYPE_FILE)) fileColumn = c;
+            if (fileColumn < 0 || !gtk_tree_model_get_iter_first(model, &it)) continue;
+            do {
+                GValue v = G_VALUE_INIT;
+                gtk_tree_model_get_value(model, &it, fileColumn, &v);
+                if (G_VALUE_HOLDS(&v, G_TYPE_FILE) && g_value_get_object(&v)) {
+                    char* path = g_file_get_path(G_FILE(g_value_get_object(&v)));
+                    if (path) paths.push_back(path);
+                    g_free(path);
+                }
+                g_value_unset(&v);
+            } while (gtk_tree_model_iter_next(model, &it));
+        }
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    }
+
+    static gboolean Poll(gpointer data) {
+        auto* self = static_cast<ChooserListing*>(data);
+        GtkFileChooser* chooser = OpenChooser();
+        if (!chooser) return G_SOURCE_CONTINUE;
+        GtkWidget* dialog = GTK_WIDGET(chooser);
+        const bool there = Take(gtk_file_chooser_get_current_folder(chooser)) == self->folder_;
+        // The listing fills in the background: it counts once it has stayed the same a while.
+        std::vector<std::string> listed = there ? Listed(dialog) : std::vector<std::string>{};
+        if (there && !listed.empty() && listed == self->files) ++self->same_;
+        else self->same_ = 0;
+        self->files = std::move(listed);
+        if (self->same_ >= 10 || ++self->polls_ > 250) {
+            self->done = self->same_ >= 10;
+            self->source_ = 0;
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+            return G_SOURCE_REMOVE;
+        }
+        return G_SOURCE_CONTINUE;
+    }
+
+    std::string folder_;
+    int same_ = 0, polls_ = 0;
+    guint source_ = 0;
+};
+
 std::string Message(const std::string& title) {
     return "[* " + QtfEscape(title) + "]&The chooser did not give back the path of your choice.&Nothing was done.";
 }
+
+// Counts GTK's complaints (a function handed a widget it does not take) while it lives.
+class GtkCriticals {
+public:
+    GtkCriticals() {
+        for (const char* domain : {"Gtk", "GLib-GObject"})
+            handlers_.push_back({domain, g_log_set_handler(domain, G_LOG_LEVEL_CRITICAL, &GtkCriticals::Count, this)});
+    }
+    ~GtkCriticals() {
+        for (const auto& [domain, id] : handlers_) g_log_remove_handler(domain, id);
+    }
+    int count = 0;
+
+private:
+    static void Count(const gchar*, GLogLevelFlags, const gchar*, gpointer self) { ++static_cast<GtkCriticals*>(self)->count; }
+    std::vector<std::pair<const char*, guint>> handlers_;
+};
 
 }  // namespace
 
@@ -160,8 +258,9 @@ TEST_F(ChooserPathTest, FileNameConversionGivesBackTheFileSystemsBytes) {
     const std::string paths[] = {
         latin1, latin1 + "/a\xE9.csv", "/tmp/caf\xC3\xA9", "/tmp/\xFF\xFE\x80", "/tmp/plain name", "/tmp/back\\slash",
         "/tmp/a\\351b",
-        "/tmp/a\xF4\x80\x83\xA9b",  // U+1000E9, the character the conversion could make of 0xE9
+        "/tmp/a\xF4\x80\x83\xA9" "b",  // U+1000E9, the character the conversion could make of 0xE9
     };
+    GtkCriticals criticals;
     for (const std::string& p : paths) {
         EXPECT_EQ(PathFromWx(PathToWx(p)), p);
         const wxString asTheToolkitGivesIt(p.c_str(), *wxConvFileName);
@@ -171,6 +270,8 @@ TEST_F(ChooserPathTest, FileNameConversionGivesBackTheFileSystemsBytes) {
     }
     EXPECT_EQ(PathFromWx(wxString()), "");
     EXPECT_EQ(ChosenPath(w, wxString()), "");
+    // The main window is asked for no chooser's file name.
+    EXPECT_EQ(criticals.count, 0);
 }
 
 // The GTK choosers themselves, answered as a user answers them: every kind gives back the bytes
@@ -178,6 +279,7 @@ TEST_F(ChooserPathTest, FileNameConversionGivesBackTheFileSystemsBytes) {
 TEST_F(ChooserPathTest, GtkChoosersGiveBackTheBytesOfALatin1Folder) {
     vantrel3& w = OpenWindow();
     Put(latin1 + "/a.csv", "Name\nx\n");
+    Put(latin1 + "/gro\xDF.csv", "Name\nx\n");
     WxDialogs choosers(&w);
     const std::string csv = "CSV files (*.csv)|*.csv";
     struct Case {
@@ -191,6 +293,9 @@ TEST_F(ChooserPathTest, GtkChoosersGiveBackTheBytesOfALatin1Folder) {
         {"folder starting there", [&] { return choosers.ChooseFolder("Pick", latin1); }, {exeDir}, exeDir, latin1},
         {"file to read", [&] { return choosers.ChooseOpenFile("Pick", latin1, csv); }, {latin1 + "/a.csv"},
          latin1 + "/a.csv", latin1},
+        // A file whose own name is not UTF-8, not only its folder's.
+        {"file to read, named in Latin-1", [&] { return choosers.ChooseOpenFile("Pick", latin1, csv); },
+         {latin1 + "/gro\xDF.csv"}, latin1 + "/gro\xDF.csv", latin1},
         {"file to write, typed", [&] { return choosers.ChooseSaveFile("Pick", exeDir, "", csv); }, {latin1, "out.csv"},
          latin1 + "/out.csv", exeDir},
         {"file to write, as offered", [&] { return choosers.ChooseSaveFile("Pick", latin1, "prev.csv", csv); }, {},
@@ -248,6 +353,9 @@ TEST_F(ChooserPathTest, EveryCommandWorksInALatin1FolderChosenInTheGtkChoosers) 
     EXPECT_EQ(w.savefile, latin1 + "/all.csv");
     EXPECT_EQ(Slurp(latin1 + "/all.csv").rfind("\"A\",\"B\",\"C\"", 0), 0u);
 
+    // Every split makes the default folder in the home folder: the test's own.
+    w.homedir = exeDir + "/home";
+    ASSERT_EQ(::mkdir(w.homedir.c_str(), 0755), 0);
     {
         ChooserAnswers answers({Answer(latin1 + "/people.csv"), Answer(latin1)});
         w.SplitFile();
@@ -257,7 +365,22 @@ TEST_F(ChooserPathTest, EveryCommandWorksInALatin1FolderChosenInTheGtkChoosers) 
     EXPECT_EQ(w.splitfolder, latin1);
     EXPECT_EQ(Slurp(latin1 + "/people_split/people_1.csv").rfind("Name,Town,Note\nSmith0,", 0), 0u);
     EXPECT_TRUE(IsFile(latin1 + "/people_split/people_2.csv"));
+    EXPECT_TRUE(IsFile(w.homedir + "/VTL-SPLIT"));
     EXPECT_EQ(messages.Texts().size(), 2u) << messages.Texts().back();
+}
+
+// A CSV file whose own name is not UTF-8 is listed under the file type "*.csv" like any other
+// (GTK shows such a name with a note after it, so the mask on the shown name alone misses it);
+// names of another type stay out of the list.
+TEST_F(ChooserPathTest, TheOpenChooserListsACsvFileNamedInLatin1) {
+    vantrel3& w = OpenWindow();
+    for (const char* name : {"/a.csv", "/gro\xDF.csv", "/b.txt", "/gro\xDF.txt", "/gro\xDF.csv.bak"})
+        Put(latin1 + name, "Name\nx\n");
+    WxDialogs choosers(&w);
+    ChooserListing listing(latin1);
+    EXPECT_EQ(choosers.ChooseOpenFile("Pick", latin1, "CSV files (*.csv)|*.csv"), std::nullopt);
+    ASSERT_TRUE(listing.done);
+    EXPECT_EQ(listing.files, (std::vector<std::string>{latin1 + "/a.csv", latin1 + "/gro\xDF.csv"}));
 }
 
 // A chooser answered without a path (the toolkit could not name the choice): each command says
@@ -266,8 +389,9 @@ TEST_F(ChooserPathTest, EveryCommandWorksInALatin1FolderChosenInTheGtkChoosers) 
 TEST_F(ChooserPathTest, AChoiceWithoutAPathIsToldAndWritesNothing) {
     const std::string probe = "vantrel-probe-" + std::to_string(::getpid());
     Put(latin1 + "/" + probe + ".csv", "Name\n" + std::string(3000, 'x') + "\n");
-    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/";
     vantrel3& w = OpenWindow();
+    w.homedir = exeDir + "/home";
+    ASSERT_EQ(::mkdir(w.homedir.c_str(), 0755), 0);
     w.grid->AddResultLines({R"("Source","Row","Name")", "\"" + latin1 + "/" + probe + ".csv\",\"1\",\"x\""}, false);
     w.grid->FinishSearch();
     w.lastfolder = latin1;
@@ -310,7 +434,8 @@ TEST_F(ChooserPathTest, AChoiceWithoutAPathIsToldAndWritesNothing) {
     EXPECT_FALSE(IsFile(latin1 + "/search_results"));
     EXPECT_FALSE(IsFile(latin1 + "/" + probe + "_split"));
     // Files written where the user never pointed are checked, then taken away again.
-    const std::string stray[] = {"/search_results/result-" + probe + ".csv", home + "/VTL-SPLIT/" + probe + "_split"};
+    EXPECT_FALSE(IsFile(w.homedir + "/VTL-SPLIT"));
+    const std::string stray[] = {"/search_results/result-" + probe + ".csv"};
     for (const std::string& path : stray) {
         EXPECT_FALSE(IsFile(path)) << path;
         std::error_code ec;

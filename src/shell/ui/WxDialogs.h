@@ -10,7 +10,8 @@
 namespace vantrel {
 
 // The GTK choosers. Paths go in and come out as the file system's bytes, whatever they hold: a
-// folder named with the Latin-1 byte 0xE9 is chosen like any other.
+// folder named with the Latin-1 byte 0xE9 is chosen like any other, and a file so named is listed
+// under its file type for opening.
 class WxDialogs : public Dialogs {
 public:
     explicit WxDialogs(wxWindow* parent) : parent_(parent) {}
