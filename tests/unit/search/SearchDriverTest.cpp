@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "csv/SplitCsv.h"
@@ -986,39 +987,65 @@ TEST(SearchWorkers, WorkersHeldUpInsidePiecesChangeNothing) {
 }
 
 // A file replaced after a worker read it (here while the events at the first file's start are
-// processed) is searched as it is when its turn comes, as one thread searches it.
+// processed) is searched as it is when its turn comes, as one thread searches it: replaced by
+// another file, or written over in place (the same file, so only its size or its time of change
+// tells).
 TEST(SearchWorkers, AFileReplacedAfterAWorkerReadItIsSearchedAsItIsNow) {
     TempFolder dir;
     WriteSmallFiles(dir, 12);
     const std::string target = dir.Write("d5/f5.csv", "Name,Town\nSmith,Old\n");
-    WorkersRun runs[2];
-    for (int run = 0; run < 2; ++run) {
-        dir.Write("d5/f5.csv", "Name,Town\nSmith,Old\n");
-        std::atomic<bool> read{false};
-        runs[run] = SearchWith(
-            dir.path(), "smith", run == 0 ? 1 : 3, std::uint64_t{1} << 20,
-            [&](RecordingSearchHost& host) {
-                host.onEvents = [&, run](int n) {
-                    if (n != 1) return;
-                    // With workers: not before a worker has searched the file.
-                    if (run == 1) WaitFor([&] { return read.load(); });
-                    const std::string fresh = dir.Write("fresh.tmp", "Name,Town\nJones,A\nSmith,New\nSmith,Newer\n");
-                    std::filesystem::rename(fresh, target);
-                };
-            },
-            [&](RecordingSearchHost&, SearchDriver& search) {
-                search.SetWorkerPause([&](const SearchPiece* piece) {
-                    // A worker looks for its next piece once it has searched the one before.
-                    thread_local std::string last;
-                    if (piece == nullptr && last == target) read = true;
-                    if (piece != nullptr) last = piece->path;
+    const auto renamed = [&] {
+        const std::string fresh = dir.Write("fresh.tmp", "Name,Town\nJones,A\nSmith,New\nSmith,Newer\n");
+        std::filesystem::rename(fresh, target);
+    };
+    const auto longer = [&] { std::ofstream(target, std::ios::trunc) << "Name,Town\nJones,A\nSmith,New\nSmith,Newer\n"; };
+    const auto sameSize = [&] {
+        const auto then = std::filesystem::last_write_time(target);
+        std::ofstream(target, std::ios::in | std::ios::out) << "Name,Town\nSmith,Now\n";
+        // The clock the system stamps files with may not have moved on since the first writing.
+        std::filesystem::last_write_time(target, then + std::chrono::seconds(1));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"renamed over", renamed, "\",\"3\",\"Smith\",\"Newer\""},
+        {"written over, longer", longer, "\",\"3\",\"Smith\",\"Newer\""},
+        {"written over, same size", sameSize, "\",\"1\",\"Smith\",\"Now\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkersRun runs[2];
+        for (int run = 0; run < 2; ++run) {
+            std::filesystem::remove(target);
+            dir.Write("d5/f5.csv", "Name,Town\nSmith,Old\n");
+            std::atomic<bool> read{false};
+            runs[run] = SearchWith(
+                dir.path(), "smith", run == 0 ? 1 : 3, std::uint64_t{1} << 20,
+                [&](RecordingSearchHost& host) {
+                    host.onEvents = [&, run](int n) {
+                        if (n != 1) return;
+                        // With workers: not before a worker has searched the file.
+                        if (run == 1) WaitFor([&] { return read.load(); });
+                        c.change();
+                    };
+                },
+                [&](RecordingSearchHost&, SearchDriver& search) {
+                    search.SetWorkerPause([&](const SearchPiece* piece) {
+                        // A worker looks for its next piece once it has searched the one before.
+                        thread_local std::string last;
+                        if (piece == nullptr && last == target) read = true;
+                        if (piece != nullptr) last = piece->path;
+                    });
                 });
-            });
+        }
+        EXPECT_EQ(runs[0].calls, runs[1].calls);
+        EXPECT_EQ(runs[0].grid, runs[1].grid);
+        const std::vector<std::string>& grid = runs[1].grid;
+        EXPECT_NE(std::find(grid.begin(), grid.end(), "\"" + target + c.found), grid.end());
     }
-    EXPECT_EQ(runs[0].calls, runs[1].calls);
-    EXPECT_EQ(runs[0].grid, runs[1].grid);
-    const std::vector<std::string>& grid = runs[1].grid;
-    EXPECT_NE(std::find(grid.begin(), grid.end(), "\"" + target + "\",\"3\",\"Smith\",\"Newer\""), grid.end());
 }
 
 // A worker that took the piece the window's thread needs and does not get on with it (put aside
@@ -1050,6 +1077,42 @@ TEST(SearchWorkers, APieceAWorkerIsSlowWithIsSearchedByTheWindowsThreadToo) {
     }
     EXPECT_GE(runs[1].searchedHere, 1u);
     EXPECT_GT(runs[0].grid.size(), 10u);
+    EXPECT_EQ(runs[0].calls, runs[1].calls);
+    EXPECT_EQ(runs[0].grid, runs[1].grid);
+}
+
+// Files that change between the scan and their search, before any thread reads them: one grown
+// past the size the scan found (its last piece reads on to its end), one cut short in place (its
+// later pieces find nothing), one gone. The search is the one thread's, warnings and all.
+TEST(SearchWorkers, FilesGrownCutShortOrGoneSinceTheScanAreSearchedAsTheyAreNow) {
+    TempFolder dir;
+    WriteSmallFiles(dir, 9);
+    WorkersRun runs[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string grow = dir.Write("a/grow.csv", "Name,Town\nSmith,0\n");
+        const std::string shrink = dir.Write("b/shrink.csv", "Name,Town\n" + NumberedLines("smith,", 1, 400));
+        const std::string gone = dir.Write("c/gone.csv", "Name,Town\n" + NumberedLines("smith,", 1, 400));
+        std::atomic<bool> changed{false};
+        runs[run] = SearchWith(
+            dir.path(), "smith", run == 0 ? 1 : 3, 64,
+            [&](RecordingSearchHost& host) {
+                host.onEvents = [&](int n) {
+                    if (n != 1) return;
+                    std::ofstream(grow, std::ios::app) << NumberedLines("smith,", 1, 300);
+                    std::filesystem::resize_file(shrink, 30);
+                    std::filesystem::remove(gone);
+                    changed = true;
+                };
+            },
+            [&](RecordingSearchHost&, SearchDriver& search) {
+                search.SetWorkerPause([&](const SearchPiece* piece) {
+                    if (piece == nullptr && !WaitFor([&] { return changed.load(); })) changed = true;
+                });
+            });
+        EXPECT_EQ(runs[run].warnings, 1u) << run;
+    }
+    EXPECT_GT(runs[0].grid.size(), 300u);
+    EXPECT_EQ(runs[0].results, runs[1].results);
     EXPECT_EQ(runs[0].calls, runs[1].calls);
     EXPECT_EQ(runs[0].grid, runs[1].grid);
 }
