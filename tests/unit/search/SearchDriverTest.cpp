@@ -927,30 +927,40 @@ TEST(SearchWorkers, ManySmallFilesAreHandedOverAsOneThreadFindsThem) {
 }
 
 // Workers kept from taking any piece (put aside by the system, say): the window's thread
-// searches each piece it needs itself rather than wait, and once they are back they take the
-// rest; the search is the same as one thread's.
+// searches each piece it needs itself rather than wait, taking it from the workers' queue (no
+// worker later searches a piece of a file the window's thread has passed), and once they are
+// back they take the rest; the search is the same as one thread's.
 TEST(SearchWorkers, TheWindowsThreadSearchesThePieceItNeedsWhenNoWorkerTookIt) {
     TempFolder dir;
     WriteSmallFiles(dir, 60);
     dir.Write("big.csv", "Name,Town\n" + NumberedLines("smith,", 1, 3000));
     WorkersRun runs[2];
     std::atomic<bool> release{false};
+    // The files the window's thread had started when the workers were let go, and the pieces of
+    // files before those that a worker took afterwards.
+    std::atomic<std::size_t> started{0};
+    std::atomic<int> passedTaken{0};
     for (int run = 0; run < 2; ++run) {
         release = false;
         runs[run] = SearchWith(
             dir.path(), "smith", run == 0 ? 1 : 3, 4096, [&](RecordingSearchHost& host) {
                 host.onEvents = [&](int n) {
-                    if (n == 20) release = true;
+                    if (n != 20) return;
+                    started = host.CallsStartingWith("label:prgress_label2").size();
+                    release = true;
                 };
             },
             [&](RecordingSearchHost&, SearchDriver& search) {
                 search.SetWorkerPause([&](const SearchPiece* piece) {
                     // Once it waited too long, no other worker waits.
                     if (piece == nullptr && !WaitFor([&] { return release.load(); })) release = true;
+                    if (piece != nullptr && piece->file + 1 < started) ++passedTaken;
                 });
             });
     }
+    EXPECT_GE(started.load(), 10u);
     EXPECT_GE(runs[1].searchedHere, 19u);
+    EXPECT_EQ(passedTaken.load(), 0);
     EXPECT_EQ(runs[0].calls, runs[1].calls);
     EXPECT_EQ(runs[0].grid, runs[1].grid);
 }
