@@ -1126,3 +1126,35 @@ TEST(SearchWorkers, FilesGrownCutShortOrGoneSinceTheScanAreSearchedAsTheyAreNow)
     EXPECT_EQ(runs[0].calls, runs[1].calls);
     EXPECT_EQ(runs[0].grid, runs[1].grid);
 }
+
+// A file of many pieces replaced by another while it is searched (at the events of a line in
+// its middle, before the workers read its later pieces): one thread reads on in the file it
+// opened, and so do the workers' pieces; no line of the new file shows.
+TEST(SearchWorkers, AFileReplacedWhileItIsSearchedIsReadOnAsTheFileOpened) {
+    TempFolder dir;
+    const std::string target = dir.Write("big.csv", "Name,Town\n");
+    WorkersRun runs[2];
+    for (int run = 0; run < 2; ++run) {
+        dir.Write("big.csv", "Name,Town\n" + NumberedLines("smith,", 1, 3000));
+        std::atomic<bool> replaced{false};
+        runs[run] = SearchWith(
+            dir.path(), "smith", run == 0 ? 1 : 3, 4096,
+            [&](RecordingSearchHost& host) {
+                host.onEvents = [&](int n) {
+                    if (n != 2) return;
+                    const std::string fresh = dir.Write("fresh.tmp", "Name,Town\n" + NumberedLines("jones,", 1, 3000));
+                    std::filesystem::rename(fresh, target);
+                    replaced = true;
+                };
+            },
+            [&](RecordingSearchHost&, SearchDriver& search) {
+                search.SetWorkerPause([&](const SearchPiece* piece) {
+                    if (piece != nullptr && piece->requestedStart > 8 * 4096 && !WaitFor([&] { return replaced.load(); }))
+                        replaced = true;
+                });
+            });
+        EXPECT_EQ(runs[run].results, 3000) << run;
+    }
+    EXPECT_EQ(runs[0].calls, runs[1].calls);
+    EXPECT_EQ(runs[0].grid, runs[1].grid);
+}
