@@ -690,6 +690,13 @@ WorkersRun SearchWith(const std::string& folder, const std::string& criteria, in
                       search.piecesSearchedHere()};
 }
 
+// The search with workers made the same calls to the window, grid lines and count as one thread.
+void ExpectSameAsOneThread(const WorkersRun& one, const WorkersRun& workers) {
+    EXPECT_EQ(one.results, workers.results);
+    EXPECT_EQ(one.calls, workers.calls);
+    EXPECT_EQ(one.grid, workers.grid);
+}
+
 // Waits for `ready`, but fails the test rather than hang it: false after ten seconds.
 template <typename Ready>
 bool WaitFor(Ready ready) {
@@ -920,9 +927,7 @@ TEST(SearchWorkers, ManySmallFilesAreHandedOverAsOneThreadFindsThem) {
                 });
         }
         EXPECT_GT(runs[0].grid.size(), 30u);
-        EXPECT_EQ(runs[0].results, runs[1].results);
-        EXPECT_EQ(runs[0].calls, runs[1].calls);
-        EXPECT_EQ(runs[0].grid, runs[1].grid);
+        ExpectSameAsOneThread(runs[0], runs[1]);
     }
 }
 
@@ -1122,9 +1127,7 @@ TEST(SearchWorkers, FilesGrownCutShortOrGoneSinceTheScanAreSearchedAsTheyAreNow)
         EXPECT_EQ(runs[run].warnings, 1u) << run;
     }
     EXPECT_GT(runs[0].grid.size(), 300u);
-    EXPECT_EQ(runs[0].results, runs[1].results);
-    EXPECT_EQ(runs[0].calls, runs[1].calls);
-    EXPECT_EQ(runs[0].grid, runs[1].grid);
+    ExpectSameAsOneThread(runs[0], runs[1]);
 }
 
 // A file of many pieces replaced by another while it is searched (at the events of a line in
@@ -1155,6 +1158,5 @@ TEST(SearchWorkers, AFileReplacedWhileItIsSearchedIsReadOnAsTheFileOpened) {
             });
         EXPECT_EQ(runs[run].results, 3000) << run;
     }
-    EXPECT_EQ(runs[0].calls, runs[1].calls);
-    EXPECT_EQ(runs[0].grid, runs[1].grid);
+    ExpectSameAsOneThread(runs[0], runs[1]);
 }
