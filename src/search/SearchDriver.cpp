@@ -191,8 +191,21 @@ void SearchDriver::RunFiles(std::size_t n) {
         // here only when a piece cannot be used.
         const SearchPiece* first = pool_ && byLines ? pool_->Next(i) : nullptr;
         const PieceFileStart* known = nullptr;
-        if (first && first->path == currentfile_ && first->fileStart &&
-            !StillTheSameFile(currentfile_, *first->fileStart)) {
+        bool same = true;
+        if (first && first->path == currentfile_ && first->fileStart) {
+            if (first->ok && first->requestedEnd != UINT64_MAX) {
+                // More pieces follow: the file is opened here as well, so that whatever of it
+                // is read here (where a later piece cannot be used) is the file the pieces were
+                // read from, even once another has taken its name.
+                same = reader.Open(currentfile_) && StillTheSameFile(reader.Descriptor(), *first->fileStart);
+                std::string_view title;
+                if (same) same = reader.ReadLine(title) && reader.Position() == first->fileStart->dataStart;
+                if (!same) reader.Close();
+            } else {
+                same = StillTheSameFile(currentfile_, *first->fileStart);
+            }
+        }
+        if (!same) {
             // Changed since a worker read it (while events were processed, say): what the
             // workers found in it goes, and it is searched here as it is now.
             first = nullptr;
@@ -435,6 +448,16 @@ bool SearchDriver::NextLine(FileLines& f) {
 }
 
 void SearchDriver::ReplayPieces(LineReader& reader, FileLines& f, std::size_t file, const SearchPiece* first) {
+    // The file the first piece was read from: the later pieces must be read from it too.
+    struct Source {
+        bool known = false;
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t changed = -1, statSize = -1;
+        bool Holds(const SearchPiece& p) const {
+            return !known || (p.device == device && p.inode == inode && p.changed == changed && p.statSize == statSize);
+        }
+    } source;
+    if (first && first->ok) source = Source{true, first->device, first->inode, first->changed, first->statSize};
     for (;;) {
         const SearchPiece* piece = first ? first : pool_->Next(file);
         first = nullptr;
@@ -444,7 +467,8 @@ void SearchDriver::ReplayPieces(LineReader& reader, FileLines& f, std::size_t fi
             pool_->Restart(file, f.position == f.titleBytes ? 0 : static_cast<std::uint64_t>(f.position), Snapshot());
             continue;
         }
-        if (!piece->ok || piece->path != currentfile_ || static_cast<std::int64_t>(piece->start) != f.position) {
+        if (!piece->ok || piece->path != currentfile_ || static_cast<std::int64_t>(piece->start) != f.position ||
+            !source.Holds(*piece)) {
             // Something a worker could not handle (a line too long, a read failing, a file
             // changed): the rest of the file is read here, with the warnings that go with it.
             if (OpenHere(reader) && reader.SkipTo(static_cast<std::uint64_t>(f.position))) SearchBlocks(reader, f);

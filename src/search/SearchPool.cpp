@@ -75,13 +75,33 @@ void Identify(const struct stat& st, PieceFileStart& s) {
 
 }  // namespace
 
-bool StillTheSameFile(const std::string& path, const PieceFileStart& start) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
+namespace {
+
+bool SameStatus(const struct stat& st, const PieceFileStart& start) {
     PieceFileStart now;
     Identify(st, now);
     return now.device == start.device && now.inode == start.inode &&
            now.changed == start.changed && now.statSize == start.statSize && start.statSize == start.size;
+}
+
+// Marks a piece with the file it is read from.
+void Stamp(SearchPiece& r, const PieceFileStart& identity) {
+    r.device = identity.device;
+    r.inode = identity.inode;
+    r.changed = identity.changed;
+    r.statSize = identity.statSize;
+}
+
+}  // namespace
+
+bool StillTheSameFile(const std::string& path, const PieceFileStart& start) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && SameStatus(st, start);
+}
+
+bool StillTheSameFile(int fd, const PieceFileStart& start) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && SameStatus(st, start);
 }
 
 SearchPool::SearchPool(int threads, std::size_t maxLine, std::vector<std::string> files,
@@ -132,6 +152,8 @@ std::shared_ptr<SearchPool::Job> SearchPool::NewJob() {
     spare_.pop_back();
     SearchPiece& p = job->piece;
     p.ok = false;
+    p.device = p.inode = 0;
+    p.changed = p.statSize = -1;
     p.start = p.end = 0;
     p.ends.clear();
     p.hits.clear();
@@ -361,6 +383,7 @@ void SearchPool::Search(Job& job, Slot& slot) {
         struct stat st {};
         if (!reader.Open(r.path) || ::fstat(reader.Descriptor(), &st) != 0) return;
         Identify(st, identity);
+        Stamp(r, identity);
         reader.SetMaxLineLength(std::min(maxLine_, kWorkerLine));
         start = ReadStart(r.file, customSeparator, reader, r.requestedEnd != UINT64_MAX, identity);
         slot.start = start;
@@ -368,7 +391,11 @@ void SearchPool::Search(Job& job, Slot& slot) {
         if (fromStart) r.fileStart = start;
         if (!start->ok) return;
     } else {
-        if (!start->ok || !reader.Open(r.path)) return;
+        struct stat st {};
+        if (!start->ok || !reader.Open(r.path) || ::fstat(reader.Descriptor(), &st) != 0) return;
+        FileStart identity;
+        Identify(st, identity);
+        Stamp(r, identity);
         reader.SetMaxLineLength(std::min(maxLine_, kWorkerLine));
     }
     const FileStart& fs = *start;

@@ -3,7 +3,8 @@
 // search uses every core. Files are cut into pieces of about a megabyte at line starts (a smaller
 // file is one piece); each thread has its own reader and matcher and finds, for a piece, where
 // each line ends and which lines are hits, and for a file's first piece also what the file's
-// start holds (its title line and separator), so that the window's thread need not open the file.
+// start holds (its title line and separator), so that the window's thread need not open a file
+// of one piece (a longer file it opens too, to read on in it where a piece cannot be used).
 // The window's thread takes the pieces in scan order and replays them line by line as its own
 // search would have run: events at the same lines, hits in the same order. When no worker has
 // taken the piece it needs next yet (all of them busy, or put aside by the system), it searches
@@ -61,6 +62,8 @@ struct PieceFileStart {
 // Whether `path` names, now, the file `start` was read from, unchanged since: else what the
 // workers found in it is not what the window's thread would find.
 bool StillTheSameFile(const std::string& path, const PieceFileStart& start);
+// The same for the file open at `fd`.
+bool StillTheSameFile(int fd, const PieceFileStart& start);
 
 // What a worker found in one piece of a file.
 struct SearchPiece {
@@ -72,6 +75,10 @@ struct SearchPiece {
     // For a piece from the file's start: the start as the searching thread read it.
     std::shared_ptr<const PieceFileStart> fileStart;
     bool ok = false;            // false: the piece could not be searched here; the caller reads it
+    // Which file the piece was read from and when it last changed (as in PieceFileStart): a
+    // piece of another file, or of the file changed since its start was read, is not used.
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t changed = -1, statSize = -1;
     std::uint64_t start = 0;    // where its first line starts in the file
     std::uint64_t end = 0;      // after its last line
     std::vector<std::uint32_t> ends;      // after each line, from `start`

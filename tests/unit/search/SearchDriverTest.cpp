@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "csv/SplitCsv.h"
@@ -689,6 +690,13 @@ WorkersRun SearchWith(const std::string& folder, const std::string& criteria, in
                       search.piecesSearchedHere()};
 }
 
+// The search with workers made the same calls to the window, grid lines and count as one thread.
+void ExpectSameAsOneThread(const WorkersRun& one, const WorkersRun& workers) {
+    EXPECT_EQ(one.results, workers.results);
+    EXPECT_EQ(one.calls, workers.calls);
+    EXPECT_EQ(one.grid, workers.grid);
+}
+
 // Waits for `ready`, but fails the test rather than hang it: false after ten seconds.
 template <typename Ready>
 bool WaitFor(Ready ready) {
@@ -919,37 +927,45 @@ TEST(SearchWorkers, ManySmallFilesAreHandedOverAsOneThreadFindsThem) {
                 });
         }
         EXPECT_GT(runs[0].grid.size(), 30u);
-        EXPECT_EQ(runs[0].results, runs[1].results);
-        EXPECT_EQ(runs[0].calls, runs[1].calls);
-        EXPECT_EQ(runs[0].grid, runs[1].grid);
+        ExpectSameAsOneThread(runs[0], runs[1]);
     }
 }
 
 // Workers kept from taking any piece (put aside by the system, say): the window's thread
-// searches each piece it needs itself rather than wait, and once they are back they take the
-// rest; the search is the same as one thread's.
+// searches each piece it needs itself rather than wait, taking it from the workers' queue (no
+// worker later searches a piece of a file the window's thread has passed), and once they are
+// back they take the rest; the search is the same as one thread's.
 TEST(SearchWorkers, TheWindowsThreadSearchesThePieceItNeedsWhenNoWorkerTookIt) {
     TempFolder dir;
     WriteSmallFiles(dir, 60);
     dir.Write("big.csv", "Name,Town\n" + NumberedLines("smith,", 1, 3000));
     WorkersRun runs[2];
     std::atomic<bool> release{false};
+    // The files the window's thread had started when the workers were let go, and the pieces of
+    // files before those that a worker took afterwards.
+    std::atomic<std::size_t> started{0};
+    std::atomic<int> passedTaken{0};
     for (int run = 0; run < 2; ++run) {
         release = false;
         runs[run] = SearchWith(
             dir.path(), "smith", run == 0 ? 1 : 3, 4096, [&](RecordingSearchHost& host) {
                 host.onEvents = [&](int n) {
-                    if (n == 20) release = true;
+                    if (n != 20) return;
+                    started = host.CallsStartingWith("label:prgress_label2").size();
+                    release = true;
                 };
             },
             [&](RecordingSearchHost&, SearchDriver& search) {
                 search.SetWorkerPause([&](const SearchPiece* piece) {
                     // Once it waited too long, no other worker waits.
                     if (piece == nullptr && !WaitFor([&] { return release.load(); })) release = true;
+                    if (piece != nullptr && piece->file + 1 < started) ++passedTaken;
                 });
             });
     }
+    EXPECT_GE(started.load(), 10u);
     EXPECT_GE(runs[1].searchedHere, 19u);
+    EXPECT_EQ(passedTaken.load(), 0);
     EXPECT_EQ(runs[0].calls, runs[1].calls);
     EXPECT_EQ(runs[0].grid, runs[1].grid);
 }
@@ -986,39 +1002,65 @@ TEST(SearchWorkers, WorkersHeldUpInsidePiecesChangeNothing) {
 }
 
 // A file replaced after a worker read it (here while the events at the first file's start are
-// processed) is searched as it is when its turn comes, as one thread searches it.
+// processed) is searched as it is when its turn comes, as one thread searches it: replaced by
+// another file, or written over in place (the same file, so only its size or its time of change
+// tells).
 TEST(SearchWorkers, AFileReplacedAfterAWorkerReadItIsSearchedAsItIsNow) {
     TempFolder dir;
     WriteSmallFiles(dir, 12);
     const std::string target = dir.Write("d5/f5.csv", "Name,Town\nSmith,Old\n");
-    WorkersRun runs[2];
-    for (int run = 0; run < 2; ++run) {
-        dir.Write("d5/f5.csv", "Name,Town\nSmith,Old\n");
-        std::atomic<bool> read{false};
-        runs[run] = SearchWith(
-            dir.path(), "smith", run == 0 ? 1 : 3, std::uint64_t{1} << 20,
-            [&](RecordingSearchHost& host) {
-                host.onEvents = [&, run](int n) {
-                    if (n != 1) return;
-                    // With workers: not before a worker has searched the file.
-                    if (run == 1) WaitFor([&] { return read.load(); });
-                    const std::string fresh = dir.Write("fresh.tmp", "Name,Town\nJones,A\nSmith,New\nSmith,Newer\n");
-                    std::filesystem::rename(fresh, target);
-                };
-            },
-            [&](RecordingSearchHost&, SearchDriver& search) {
-                search.SetWorkerPause([&](const SearchPiece* piece) {
-                    // A worker looks for its next piece once it has searched the one before.
-                    thread_local std::string last;
-                    if (piece == nullptr && last == target) read = true;
-                    if (piece != nullptr) last = piece->path;
+    const auto renamed = [&] {
+        const std::string fresh = dir.Write("fresh.tmp", "Name,Town\nJones,A\nSmith,New\nSmith,Newer\n");
+        std::filesystem::rename(fresh, target);
+    };
+    const auto longer = [&] { std::ofstream(target, std::ios::trunc) << "Name,Town\nJones,A\nSmith,New\nSmith,Newer\n"; };
+    const auto sameSize = [&] {
+        const auto then = std::filesystem::last_write_time(target);
+        std::ofstream(target, std::ios::in | std::ios::out) << "Name,Town\nSmith,Now\n";
+        // The clock the system stamps files with may not have moved on since the first writing.
+        std::filesystem::last_write_time(target, then + std::chrono::seconds(1));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"renamed over", renamed, "\",\"3\",\"Smith\",\"Newer\""},
+        {"written over, longer", longer, "\",\"3\",\"Smith\",\"Newer\""},
+        {"written over, same size", sameSize, "\",\"1\",\"Smith\",\"Now\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkersRun runs[2];
+        for (int run = 0; run < 2; ++run) {
+            std::filesystem::remove(target);
+            dir.Write("d5/f5.csv", "Name,Town\nSmith,Old\n");
+            std::atomic<bool> read{false};
+            runs[run] = SearchWith(
+                dir.path(), "smith", run == 0 ? 1 : 3, std::uint64_t{1} << 20,
+                [&](RecordingSearchHost& host) {
+                    host.onEvents = [&, run](int n) {
+                        if (n != 1) return;
+                        // With workers: not before a worker has searched the file.
+                        if (run == 1) WaitFor([&] { return read.load(); });
+                        c.change();
+                    };
+                },
+                [&](RecordingSearchHost&, SearchDriver& search) {
+                    search.SetWorkerPause([&](const SearchPiece* piece) {
+                        // A worker looks for its next piece once it has searched the one before.
+                        thread_local std::string last;
+                        if (piece == nullptr && last == target) read = true;
+                        if (piece != nullptr) last = piece->path;
+                    });
                 });
-            });
+        }
+        EXPECT_EQ(runs[0].calls, runs[1].calls);
+        EXPECT_EQ(runs[0].grid, runs[1].grid);
+        const std::vector<std::string>& grid = runs[1].grid;
+        EXPECT_NE(std::find(grid.begin(), grid.end(), "\"" + target + c.found), grid.end());
     }
-    EXPECT_EQ(runs[0].calls, runs[1].calls);
-    EXPECT_EQ(runs[0].grid, runs[1].grid);
-    const std::vector<std::string>& grid = runs[1].grid;
-    EXPECT_NE(std::find(grid.begin(), grid.end(), "\"" + target + "\",\"3\",\"Smith\",\"Newer\""), grid.end());
 }
 
 // A worker that took the piece the window's thread needs and does not get on with it (put aside
@@ -1052,4 +1094,69 @@ TEST(SearchWorkers, APieceAWorkerIsSlowWithIsSearchedByTheWindowsThreadToo) {
     EXPECT_GT(runs[0].grid.size(), 10u);
     EXPECT_EQ(runs[0].calls, runs[1].calls);
     EXPECT_EQ(runs[0].grid, runs[1].grid);
+}
+
+// Files that change between the scan and their search, before any thread reads them: one grown
+// past the size the scan found (its last piece reads on to its end), one cut short in place (its
+// later pieces find nothing), one gone. The search is the one thread's, warnings and all.
+TEST(SearchWorkers, FilesGrownCutShortOrGoneSinceTheScanAreSearchedAsTheyAreNow) {
+    TempFolder dir;
+    WriteSmallFiles(dir, 9);
+    WorkersRun runs[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string grow = dir.Write("a/grow.csv", "Name,Town\nSmith,0\n");
+        const std::string shrink = dir.Write("b/shrink.csv", "Name,Town\n" + NumberedLines("smith,", 1, 400));
+        const std::string gone = dir.Write("c/gone.csv", "Name,Town\n" + NumberedLines("smith,", 1, 400));
+        std::atomic<bool> changed{false};
+        runs[run] = SearchWith(
+            dir.path(), "smith", run == 0 ? 1 : 3, 64,
+            [&](RecordingSearchHost& host) {
+                host.onEvents = [&](int n) {
+                    if (n != 1) return;
+                    std::ofstream(grow, std::ios::app) << NumberedLines("smith,", 1, 300);
+                    std::filesystem::resize_file(shrink, 30);
+                    std::filesystem::remove(gone);
+                    changed = true;
+                };
+            },
+            [&](RecordingSearchHost&, SearchDriver& search) {
+                search.SetWorkerPause([&](const SearchPiece* piece) {
+                    if (piece == nullptr && !WaitFor([&] { return changed.load(); })) changed = true;
+                });
+            });
+        EXPECT_EQ(runs[run].warnings, 1u) << run;
+    }
+    EXPECT_GT(runs[0].grid.size(), 300u);
+    ExpectSameAsOneThread(runs[0], runs[1]);
+}
+
+// A file of many pieces replaced by another while it is searched (at the events of a line in
+// its middle, before the workers read its later pieces): one thread reads on in the file it
+// opened, and so do the workers' pieces; no line of the new file shows.
+TEST(SearchWorkers, AFileReplacedWhileItIsSearchedIsReadOnAsTheFileOpened) {
+    TempFolder dir;
+    const std::string target = dir.Write("big.csv", "Name,Town\n");
+    WorkersRun runs[2];
+    for (int run = 0; run < 2; ++run) {
+        dir.Write("big.csv", "Name,Town\n" + NumberedLines("smith,", 1, 3000));
+        std::atomic<bool> replaced{false};
+        runs[run] = SearchWith(
+            dir.path(), "smith", run == 0 ? 1 : 3, 4096,
+            [&](RecordingSearchHost& host) {
+                host.onEvents = [&](int n) {
+                    if (n != 2) return;
+                    const std::string fresh = dir.Write("fresh.tmp", "Name,Town\n" + NumberedLines("jones,", 1, 3000));
+                    std::filesystem::rename(fresh, target);
+                    replaced = true;
+                };
+            },
+            [&](RecordingSearchHost&, SearchDriver& search) {
+                search.SetWorkerPause([&](const SearchPiece* piece) {
+                    if (piece != nullptr && piece->requestedStart > 8 * 4096 && !WaitFor([&] { return replaced.load(); }))
+                        replaced = true;
+                });
+            });
+        EXPECT_EQ(runs[run].results, 3000) << run;
+    }
+    ExpectSameAsOneThread(runs[0], runs[1]);
 }
