@@ -237,7 +237,7 @@ TEST(RowMatcherCandidates, MetaphoneCodesNeedTheirLetters) {
     };
     for (const CandidateCase& c : cases) {
         RowMatcher m;
-        m.SetCriteria(kMetaphone, CriteriaList(c.criteria, kMetaphone), 9, 0);
+        m.SetCriteria(kMetaphone, BuildCriteriaList(c.criteria, kMetaphone), 9, 0);
         m.SetMatchType(c.match);
         m.SetFile("Name,City", ',');
         const RowCandidates& found = m.Candidates();
