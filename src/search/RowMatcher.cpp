@@ -165,6 +165,15 @@ bool BlockPattern(std::string_view p, std::string& out, bool& anchored, std::vec
                 break;
             }
             endRun();
+            // PCRE2's JIT (10.42) passes over every character outside ASCII for \S, \D and \W
+            // when invalid UTF-8 may be met, and so misses lines; in a class of their own they
+            // mean the same and are found.
+            if (e == 'S' || e == 'D' || e == 'W') {
+                out.append(p.substr(copied, i - 1 - copied));
+                out.append("[\\").push_back(e);
+                out.push_back(']');
+                copied = i + 1;
+            }
             // What the escape reads as its own: \x41, \x{41}, \pL, \p{Lu}.
             if (e == 'x' || e == 'p' || e == 'P') {
                 if (i + 1 < p.size() && p[i + 1] == '{') {

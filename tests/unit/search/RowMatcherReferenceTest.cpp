@@ -347,7 +347,7 @@ const char* const kAnchorLines[] = {
     "Smith,Leeds", "smith,Leeds", "  Smith ", "Smith\r", "\rSmith", "Smi\rth", "Sm\x01ith,Leeds", "Jones",
     "b}", "a{|b}", "x,Jones", "Smith,bad\xFF", "\xFFSmith", "Smith,\xC3", "\xC3", "12,Smith", "123,Smyth,Leeds",
     "\"Smith\"", "$h", "^Sm", "Smith Leeds,", "Leeds,Smith", "", "12,Smith,Leeds", "Sm\xC3\xB6th",
-    "x,urgent", "refund",
+    "x,urgent", "refund", "\xC3\x96sterby,Leeds", "\xC5\xBF", "12,\xE3\x80\x80",
 };
 
 // A block of whole lines as the search reads it: the lines (generated and from the list above),
@@ -401,6 +401,9 @@ TEST(RowMatcherReference, AnchoredPatternsOverBlocksPassOverNoLineTheyFindAlone)
         {"^(?i)Smith,", true, {}}, {"^Smi(?i:th),", true, {}}, {"^Smith|Jones$", true, {}},
         {"^(Smith|Jones),", true, {"Smith", "Jones"}}, {"^Sm\xC3\xB6th", true, {}}, {"^Sm(ith)", true, {"ith"}},
         {"(urgent|refund)$", true, {"urgent", "refund"}}, {"^.*(urgent|refund)$", true, {"urgent", "refund"}}, {"^(?:Smith|Jo)", true, {}}, {"^(Smith|Jones)?,Leeds", true, {",Leeds"}},
+        // \S, \D and \W over characters outside ASCII, which PCRE2's JIT misses in a block that
+        // may hold invalid UTF-8 unless they stand in a class.
+        {"^\\S+,Leeds$", true, {",Leeds"}}, {"\\D$", true, {}}, {"^\\W", true, {}}, {"^[0-9]+,\\S", true, {}},
         {"(?i)t\\b$", false, {}}, {"h\\s*+\\z", false, {}}, {"(?<=n)ight$", false, {}}, {"(?m)^Sm", false, {}},
         {"\\A Sm", false, {}}, {"^(?=S)", false, {}}, {"(*CR)^Sm", false, {}}, {"\\QSm\\E$", false, {}},
     };
