@@ -22,12 +22,6 @@ std::vector<std::string_view> SplitDropEmpty(std::string_view text, std::string_
     return parts;
 }
 
-std::string Lower(std::string_view text) {
-    std::string out;
-    AppendLowerUtf8(text, out);
-    return out;
-}
-
 }  // namespace
 
 std::vector<Criterion> ParseCriteria(const std::vector<std::string>& criterialist,
@@ -44,11 +38,11 @@ std::vector<Criterion> ParseCriteria(const std::vector<std::string>& criterialis
             out.push_back(std::move(c));
             continue;
         }
-        const std::string references = Lower(TrimView(parts[0]));
+        const std::string references = LowerUtf8(TrimView(parts[0]));
         for (std::string_view r : SplitDropEmpty(references, ","))
             c.references.push_back(ColumnReference{std::string(r), r.size() <= 2});
         const std::string_view value = TrimView(parts[1]);
-        c.value = options.keepValueCase ? std::string(value) : Lower(value);
+        c.value = options.keepValueCase ? std::string(value) : LowerUtf8(value);
         out.push_back(std::move(c));
     }
     return out;

@@ -13,17 +13,11 @@ namespace {
 // tree of runs of at most this many tests.
 constexpr std::size_t kFlatTests = 200;
 
-std::string Lower(std::string_view text) {
-    std::string out;
-    AppendLowerUtf8(text, out);
-    return out;
-}
-
 // The title pieces: the titles text in lower case without double quotes, split at "|" with
 // empty pieces kept.
 std::vector<std::string> TitlePieces(std::string_view titles) {
     std::string text;
-    for (char c : Lower(titles))
+    for (char c : LowerUtf8(titles))
         if (c != '"') text.push_back(c);
     std::vector<std::string> pieces;
     std::size_t start = 0;
@@ -127,7 +121,7 @@ void ComposeIndexQuery(SqlOut& out, LikeForm form, const std::vector<std::string
             if (!first) out.Add(matchtype == 0 ? ") OR (" : ") AND (");
             first = false;
             columns.clear();
-            const std::string criterion = Lower(item);
+            const std::string criterion = LowerUtf8(item);
             const std::vector<std::string_view> parts = SplitAtEquals(criterion);
             std::string pattern;
             if (parts.size() == 2) {
@@ -147,7 +141,7 @@ void ComposeIndexQuery(SqlOut& out, LikeForm form, const std::vector<std::string
                             }
                     } else if (!ref.empty()) {
                         for (std::size_t m = 2; m < columnletters.size(); ++m)
-                            if (m < pieces.size() && !pieces[m].empty() && Lower(TrimView(columnletters[m])) == ref &&
+                            if (m < pieces.size() && !pieces[m].empty() && LowerUtf8(TrimView(columnletters[m])) == ref &&
                                 !NamedBefore(pieces, m))
                                 columns.push_back(m);
                     }

@@ -139,12 +139,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 23> kKeyword
     {"WHERE WHERE ", "WHERE "},
 }};
 
-std::string Lower(std::string_view text) {
-    std::string out;
-    AppendLowerUtf8(text, out);
-    return out;
-}
-
 bool HasNonAscii(std::string_view text) {
     for (unsigned char c : text)
         if (c >= 0x80) return true;
@@ -298,7 +292,7 @@ std::string SqliteStatementPrefix(const std::vector<std::string>& words, std::st
 }
 
 std::string RewriteSqliteWords(const std::vector<std::string>& words, std::string_view ftitles) {
-    const std::string titles = Lower(ftitles);
+    const std::string titles = LowerUtf8(ftitles);
     // A statement's opening SELECT is the keyword even in a file with a column titled "Select";
     // named as that column it would make every statement over the file a syntax error.
     const bool opensWithSelect = SqliteStatementPrefix(words, "").empty();
@@ -306,7 +300,7 @@ std::string RewriteSqliteWords(const std::vector<std::string>& words, std::strin
     for (const std::string& word : words) {
         const bool quoted = word.find_first_of("'\"") != std::string::npos;
         const bool keyword = opensWithSelect && &word == &words.front();
-        if (!quoted && !keyword && titles.find("|vtl_" + Lower(word) + "|") != std::string::npos) {
+        if (!quoted && !keyword && titles.find("|vtl_" + LowerUtf8(word) + "|") != std::string::npos) {
             // SQLite folds the case of ASCII letters in names, not of others: a title with
             // capitals outside ASCII is only found under the lower-case name its column has.
             text += HasNonAscii(word) ? ColumnName(word) : "vtl_" + word;
@@ -353,15 +347,15 @@ TableCommand MatchTableCommand(std::string_view rewritten) {
     TableCommand command;
     if (auto g = split.Match(subject)) {
         command.kind = TableCommand::Kind::Split;
-        command.table = Lower((*g)[0]);
+        command.table = LowerUtf8((*g)[0]);
         command.parts = std::stoi((*g)[1]);
     } else if (auto c = compare.Match(subject)) {
         command.kind = TableCommand::Kind::Compare;
-        command.table = Lower((*c)[0]);
-        command.other = Lower((*c)[1]);
+        command.table = LowerUtf8((*c)[0]);
+        command.other = LowerUtf8((*c)[1]);
     } else if (auto t = table.Match(subject)) {
         command.kind = TableCommand::Kind::Table;
-        command.table = Lower((*t)[0]);
+        command.table = LowerUtf8((*t)[0]);
     }
     return command;
 }
