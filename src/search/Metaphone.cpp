@@ -56,8 +56,7 @@ std::string_view WorkingWord(std::string_view text, char (&ascii)[kRoom], std::s
         ascii[i] = phonetic::UpperAscii(c);
     }
     if (!plain) {
-        work.clear();
-        AppendUpperUtf8(text, work);
+        phonetic::UpperCased(text, work);
         w = work.data();
         n = work.size();
     }
@@ -232,10 +231,21 @@ bool MayCode(std::string_view w, std::string_view key) {
 
 }  // namespace
 
+namespace {
+
+// Only the code of a single byte holds anything but the letters' characters, and only such a
+// code holds a key of one character that is not: a key for which neither holds is made by
+// letters alone.
+bool KeyOfLetters(std::string_view key) {
+    return key.size() >= 2 && key.find_first_not_of("ABEFHIJKLMNOPRSTUWXY0") == std::string_view::npos;
+}
+
+}  // namespace
+
+bool MetaphoneNeedsTh(std::string_view key) { return KeyOfLetters(key) && key.find('0') != std::string_view::npos; }
+
 char MetaphoneNeededLetter(std::string_view key) {
-    // Only the code of a single byte holds anything but the letters' characters, and only
-    // such a code holds a key of one character that is not.
-    if (key.size() < 2 || key.find_first_not_of("ABEFHIJKLMNOPRSTUWXY0") != std::string_view::npos) return '\0';
+    if (!KeyOfLetters(key)) return '\0';
     static constexpr std::string_view kCommonFirst = "ETAOINSRHLDCUMFPGWYBVKXJQZ";
     char best = '\0';
     for (const char c : key) {

@@ -29,4 +29,8 @@ bool MetaphoneCodeContains(std::string_view text, int codeLength, std::string_vi
 // when no such letter is known.
 char MetaphoneNeededLetter(std::string_view key);
 
+// Every text whose code holds `key` holds a T before an H, in either case: "0" comes from nothing
+// else, and the key is no code of a single byte.
+bool MetaphoneNeedsTh(std::string_view key);
+
 }  // namespace vantrel

@@ -350,8 +350,8 @@ struct RowMatcher::Impl {
         // single byte: every field whose code holds it holds "th" in either case.
         bool metaphoneNeedsTh = false;
         // A letter that every field whose Metaphone code holds the value's code holds, in
-        // either case (lower-case here; empty: none).
-        std::string metaphoneLetter;
+        // either case (lower-case here; '\0': none).
+        char metaphoneLetter = '\0';
         std::unique_ptr<pcre2_code, CodeDeleter> pattern;
         // The same pattern for searching blocks of lines, where line feeds end lines.
         std::shared_ptr<pcre2_code> blockPattern;
@@ -720,7 +720,7 @@ struct RowMatcher::Impl {
         }
         if (kind == kRegex) {
             // "Match ALL" without a test the blocks can be searched for.
-            if (candidates.searches.empty() && candidates.exact.empty() && !any) candidates.known = false;
+            if (candidates.searches.empty() && !any) candidates.known = false;
             return;
         }
         if (!any) {
@@ -753,8 +753,8 @@ struct RowMatcher::Impl {
     // A field's letters are letters of the row: a row without the letter that the test's
     // Metaphone code needs is turned down before it is split.
     bool RowMayGiveMetaphone(const Test& t) const {
-        if (t.metaphoneLetter.empty()) return true;
-        const char lower = t.metaphoneLetter[0];
+        const char lower = t.metaphoneLetter;
+        if (lower == '\0') return true;
         return std::memchr(row.data(), lower, row.size()) != nullptr ||
                std::memchr(row.data(), lower - 32, row.size()) != nullptr;
     }
@@ -835,10 +835,8 @@ void RowMatcher::SetCriteria(int lookuptype, const std::vector<std::string>& cri
             break;
         case kMetaphone:
             t.metaphone = MetaphoneCode(t.value, codelength);
-            t.metaphoneNeedsTh = t.metaphone.size() >= 2 && t.metaphone.find('0') != std::string::npos &&
-                                 t.metaphone.find_first_not_of("ABEFHIJKLMNOPRSTUWXY0") == std::string::npos;
-            if (const char letter = MetaphoneNeededLetter(t.metaphone))
-                t.metaphoneLetter.assign(1, static_cast<char>(letter + 32));
+            t.metaphoneNeedsTh = MetaphoneNeedsTh(t.metaphone);
+            if (const char letter = MetaphoneNeededLetter(t.metaphone)) t.metaphoneLetter = static_cast<char>(letter + 32);
             break;
         case kRegex:
             m.Compile(t);
