@@ -375,28 +375,21 @@ void SearchPool::Search(Job& job, Slot& slot) {
     reader.SetMaxLineLength(std::min(maxLine_, kWorkerLine));
     std::shared_ptr<const FileStart> start = KnownStart(r.file, slot);
     const bool fromStart = r.requestedStart == 0;
+    if (start && !fromStart && !start->ok) return;
+    // The file as opened, which the window's thread compares with the file it would open.
+    FileStart identity;
+    struct stat st {};
+    if (!reader.Open(r.path) || ::fstat(reader.Descriptor(), &st) != 0) return;
+    Identify(st, identity);
+    Stamp(r, identity);
     if (!start || fromStart) {
         // The file's start is read with the same opening as the piece, when the piece is the
         // file's first.
-        // The file as opened, which the window's thread compares with the file it would open.
-        FileStart identity;
-        struct stat st {};
-        if (!reader.Open(r.path) || ::fstat(reader.Descriptor(), &st) != 0) return;
-        Identify(st, identity);
-        Stamp(r, identity);
-        reader.SetMaxLineLength(std::min(maxLine_, kWorkerLine));
         start = ReadStart(r.file, customSeparator, reader, r.requestedEnd != UINT64_MAX, identity);
         slot.start = start;
         slot.file = r.file;
         if (fromStart) r.fileStart = start;
         if (!start->ok) return;
-    } else {
-        struct stat st {};
-        if (!start->ok || !reader.Open(r.path) || ::fstat(reader.Descriptor(), &st) != 0) return;
-        FileStart identity;
-        Identify(st, identity);
-        Stamp(r, identity);
-        reader.SetMaxLineLength(std::min(maxLine_, kWorkerLine));
     }
     const FileStart& fs = *start;
     if (reader.Position() != fs.dataStart || r.requestedStart > fs.dataStart) {
